@@ -6,16 +6,20 @@
 #   install-test.sh --prefix <installed prefix> <probe library>   (e.g. an unpacked .deb)
 set -euo pipefail
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 if [ "$1" = --prefix ]; then
     prefix=$2 probe=$3
 else
-    prefix=$work/prefix probe=$2
-    cmake --install "$1" --prefix "$prefix" >/dev/null
+    prefix= probe=$2
 fi
 [ -f "$probe" ] || { echo "SKIP: no probe library at $probe"; exit 77; }
 probe=$(realpath "$probe")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -z "$prefix" ]; then
+    prefix=$work/prefix
+    cmake --install "$1" --prefix "$prefix" >/dev/null
+fi
 mkdir "$work/cwd" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 
@@ -27,7 +31,8 @@ expected() { echo "$1 rows=$(awk 'END { print NR }' "$2") first=$(head -n 1 "$2"
 before=$(snapshot "$prefix")
 status=0
 (cd "$work/cwd" && HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
-    QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" timeout 60 "$prefix/bin/lumaro") >"$work/out" 2>"$work/err" || status=$?
+    QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" timeout 60 "$prefix/bin/lumaro") \
+    >"$work/out" 2>"$work/err" || status=$?
 report=$(sed -n 's/^probe: //p' "$work/out")
 echo "$report"
 
