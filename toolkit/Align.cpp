@@ -47,10 +47,13 @@ void TContainer::EnableAlign() {
     if (--alignDisabled_ == 0) Realign();
 }
 
-void TContainer::Realign() {
-    if (alignDisabled_ > 0) return;
-    QRect rest = contentsRect();
+void TContainer::Realign() { ResizeControl(nullptr, {}); }
 
+void TContainer::ResizeControl(QWidget* control, QSize size) {
+    if (alignDisabled_ > 0) {
+        if (control) control->resize(size);
+        return;
+    }
     // Ties in creation order, except that a control of no extent goes ahead of a neighbour at
     // the same place: a pane collapsed to nothing keeps its place before its splitter.
     auto byPosition = [](auto position, auto extent) {
@@ -63,21 +66,22 @@ void TContainer::Realign() {
     std::stable_sort(tops.begin(), tops.end(),
                      byPosition([](const QWidget* w) { return w->y(); },
                                 [](const QWidget* w) { return w->height(); }));
-    for (QWidget* control : tops) {
-        Place(control, QRect(rest.left(), rest.top(), rest.width(), control->height()));
-        rest.setTop(rest.top() + control->height());
-    }
-
     std::vector<QWidget*> lefts = AlignedChildren(this, alLeft);
     std::stable_sort(lefts.begin(), lefts.end(),
                      byPosition([](const QWidget* w) { return w->x(); },
                                 [](const QWidget* w) { return w->width(); }));
-    for (QWidget* control : lefts) {
-        Place(control, QRect(rest.left(), rest.top(), control->width(), rest.height()));
-        rest.setLeft(rest.left() + control->width());
-    }
+    if (control) control->resize(size);
 
-    for (QWidget* control : AlignedChildren(this, alClient)) Place(control, rest);
+    QRect rest = contentsRect();
+    for (QWidget* top : tops) {
+        Place(top, QRect(rest.left(), rest.top(), rest.width(), top->height()));
+        rest.setTop(rest.top() + top->height());
+    }
+    for (QWidget* left : lefts) {
+        Place(left, QRect(rest.left(), rest.top(), left->width(), rest.height()));
+        rest.setLeft(rest.left() + left->width());
+    }
+    for (QWidget* client : AlignedChildren(this, alClient)) Place(client, rest);
     emit Realigned();
 }
 

@@ -28,6 +28,8 @@ class TContainer : public QFrame {
     explicit TContainer(QWidget* parent = nullptr);
 
     void Realign();
+    // Resizes one child and places all of them, in the order they had before it changed.
+    void ResizeControl(QWidget* control, QSize size);
 
     // Between the two, nothing is placed: controls can be given their coordinates and Align in any
     // order. The last EnableAlign places the children.

@@ -78,8 +78,11 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* event) {
     QWidget* control = control_;
     const int width = newWidth_ <= minSize_ ? 0 : newWidth_;
     EndDrag();
-    control->resize(width, control->height());
-    if (auto* container = qobject_cast<TContainer*>(parentWidget())) container->Realign();
+    // Reopened from 0, the pane stands where the splitter does; the order from before decides.
+    if (auto* container = qobject_cast<TContainer*>(parentWidget()))
+        container->ResizeControl(control, {width, control->height()});
+    else
+        control->resize(width, control->height());
 }
 
 bool TSplitter::eventFilter(QObject* watched, QEvent* event) {
