@@ -141,6 +141,9 @@ void TForm1::ApplyProperties() {
     ListBox1->setLayoutMode(QListView::Batched);
     ListBox1->setBatchSize(1000);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A long key is cut at the edge, as in a plain list box: no ellipsis, no sideways scrolling.
+    ListBox1->setTextElideMode(Qt::ElideNone);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetItemHeight(ListBox1, kListItemHeight);
 
     eSearch1->setStyleSheet(kFlatEditStyle);

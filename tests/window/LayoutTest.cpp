@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTest>
 #include <QTextBlock>
@@ -58,6 +59,7 @@ class LayoutTest : public QObject {
     void startUpGeometry_data();
     void startUpGeometry();
     void wideningGrowsOnlyTheValueSide();
+    void keyListItemsAre13PixelsHigh();
 
     void splitterDrag_data();
     void splitterDrag();
@@ -201,6 +203,16 @@ void LayoutTest::wideningGrowsOnlyTheValueSide() {
     QCOMPARE(Control("Panel4")->width(), 380);
     QCOMPARE(Control("eSearch2")->width(), 330);
     QCOMPARE(Control("mResultValue")->width(), 380);
+}
+
+void LayoutTest::keyListItemsAre13PixelsHigh() {
+    QVERIFY(Show(true));
+    auto* list = Control<QListView>("ListBox1");
+    QStringListModel keys(QStringList(40, "abandon"));
+    list->setModel(&keys);
+    QCOMPARE(list->visualRect(keys.index(2)).top(), 26);
+    QCOMPARE(list->visualRect(keys.index(2)).height(), 13);
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());  // 40 rows overflow 152 pixels
 }
 
 void LayoutTest::splitterDrag_data() {
