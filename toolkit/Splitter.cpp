@@ -59,7 +59,10 @@ void TSplitter::mousePressEvent(QMouseEvent* event) {
     }
     pressX_ = event->position().toPoint().x();
     startWidth_ = control_->width();
-    maxWidth_ = parentWidget()->contentsRect().width() - othersWidth - minSize_;
+    // Where the rest is already narrower than MinSize, the pane may not grow, but a mere click
+    // must not shrink it either.
+    maxWidth_ =
+        std::max(parentWidget()->contentsRect().width() - othersWidth - minSize_, startWidth_);
 
     if (!bar_) bar_ = new TDragBar(parentWidget());
     bar_->raise();

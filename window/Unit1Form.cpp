@@ -75,7 +75,8 @@ constexpr char kFlatEditStyle[] =
 
 QWidget* ControlNamed(const TForm1& form, std::string_view name) {
     if (name == "Form1") return form.Client();
-    return form.Client()->findChild<QWidget*>(QString::fromUtf8(name.data(), name.size()));
+    return form.Client()->findChild<QWidget*>(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 void SetText(QWidget* control, const QString& text) {

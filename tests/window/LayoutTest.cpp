@@ -216,23 +216,29 @@ void LayoutTest::keyListItemsAre13PixelsHigh() {
 }
 
 void LayoutTest::splitterDrag_data() {
+    QTest::addColumn<int>("clientWidth");
     QTest::addColumn<int>("dx");
     QTest::addColumn<int>("keyPane");
-    QTest::newRow("50 to the right") << 50 << 211;
-    QTest::newRow("100 to the left") << -100 << 61;
-    QTest::newRow("to 31") << -130 << 31;
-    QTest::newRow("to 30 collapses") << -131 << 0;
-    QTest::newRow("far to the left collapses") << -500 << 0;
-    QTest::newRow("far to the right leaves the value pane 30") << 1000 << 451 - 8 - 30;
-    QTest::newRow("a click changes nothing") << 0 << 161;
+    QTest::newRow("50 to the right") << 451 << 50 << 211;
+    QTest::newRow("100 to the left") << 451 << -100 << 61;
+    QTest::newRow("to 31") << 451 << -130 << 31;
+    QTest::newRow("to 30 collapses") << 451 << -131 << 0;
+    QTest::newRow("far to the left collapses") << 451 << -500 << 0;
+    QTest::newRow("far to the right leaves the value pane 30") << 451 << 1000 << 451 - 8 - 30;
+    QTest::newRow("a click changes nothing") << 451 << 0 << 161;
+    // The value pane is already narrower than 30 here: the key pane cannot grow, nor jump.
+    QTest::newRow("narrow window: a click changes nothing") << 180 << 0 << 161;
+    QTest::newRow("narrow window: no wider") << 180 << 40 << 161;
+    QTest::newRow("narrow window: narrower") << 180 << -50 << 111;
 }
 
 void LayoutTest::splitterDrag() {
+    QFETCH(int, clientWidth);
     QFETCH(int, dx);
     QFETCH(int, keyPane);
-    QVERIFY(Show(true));
+    QVERIFY(Show(true, {clientWidth, 236}));
     Drag(dx);
-    for (const auto& [name, bounds] : GeometryTable(451, 236, keyPane))
+    for (const auto& [name, bounds] : GeometryTable(clientWidth, 236, keyPane))
         QCOMPARE(std::make_pair(name, Control(name)->geometry()), std::make_pair(name, bounds));
 }
 
