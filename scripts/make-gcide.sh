@@ -13,12 +13,8 @@ output="${1:-$repo/build-bench/bench-data/gcide150.txt}"
 target_bytes="${2:-150000000}"
 source_dir=/usr/share/dictd
 
-if ! dpkg-query -W -f='${Status}' dict-gcide 2>/dev/null | grep -q "ok installed"; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends dict-gcide
-fi
+"$repo/scripts/install-missing.sh" dict-gcide
+command -v python3 >/dev/null || "$repo/scripts/install-missing.sh" python3
 
 mkdir -p "$(dirname "$output")"
 partial="$output.partial"
