@@ -9,6 +9,7 @@
 # REPETITIONS        benchmark repetitions, of which the median counts (default 3)
 # RUNS               runs of each external command, of which the median counts (default 15)
 set -euo pipefail
+export LC_ALL=C  # EPOCHREALTIME below with a decimal point
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="$repo/build-bench"
 file="${LUMARO_BENCH_FILE:-$build/bench-data/gcide150.txt}"
@@ -29,12 +30,13 @@ cmake --build "$build" --parallel "$(nproc)" --target DictionaryBench
 cat "$file" >/dev/null  # every figure below is on the cached file
 
 # Median wall time of a command in milliseconds, over $runs runs after one warm-up.
+# Exit status 1 counts as success: it is how rg says that it found nothing.
 median_ms() {
     local times=() start end
-    "$@" >/dev/null
+    "$@" >/dev/null || [ $? -eq 1 ]
     for ((i = 0; i < runs; i++)); do
         start=$EPOCHREALTIME
-        "$@" >/dev/null
+        "$@" >/dev/null || [ $? -eq 1 ]
         end=$EPOCHREALTIME
         times+=("$(((${end/./} - ${start/./})))")
     done
@@ -44,8 +46,7 @@ median_ms() {
 external="$build/bench-core-external.txt"
 : >"$external"
 for text in "${texts[@]}"; do
-    # rg exits with 1 when it finds nothing; that is a result, not a failure.
-    echo "rg/$text $(median_ms sh -c 'rg -c -i -F "$1" "$2" || [ $? -eq 1 ]' rg "$text" "$file")" >>"$external"
+    echo "rg/$text $(median_ms rg -c -i -F "$text" "$file")" >>"$external"
 done
 echo "wc $(median_ms wc -l "$file")" >>"$external"
 
