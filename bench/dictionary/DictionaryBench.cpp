@@ -207,25 +207,36 @@ void Plain(benchmark::State& state, TFieldSearch search, TSearchText text) {
     state.counters["hits"] = double(result.size());
 }
 
-// Compares the fast search with the plain scan for each text, as typed and in upper case.
-void CheckAgainstPlainScan() {
-    for (const TFieldSearch& search : kFieldSearches)
-        for (const TSearchText& text : kSearchTexts) {
-            const TResultList& plain = data->plainResults[{search.filterName, text.text}] =
-                PlainScan(*Dict1, search.field, text.text);
-            for (const std::string& typed : {std::string(text.text), PlainAsciiUpper(text.text)}) {
-                const TResultList fast = search.filter(0, typed);
-                if (fast == plain) continue;
-                std::size_t first = 0;
-                while (first < fast.size() && first < plain.size() && fast[first] == plain[first])
-                    ++first;
-                std::fprintf(stderr,
-                             "MISMATCH %s(\"%s\"): %zu results, plain scan %zu; first "
-                             "difference at result %zu\n",
-                             search.filterName, typed.c_str(), fast.size(), plain.size(), first);
-                ++data->mismatches;
-            }
-        }
+// Texts that are only checked, not timed: colons and line breaks, which a search over the
+// whole buffer could find across the end of a field, a space, and a UTF-8 letter.
+constexpr std::string_view kCheckedTexts[] = {":",     "e:", ":a",       "\r\n",
+                                              ".\r\n", " ",  "\xC3\xA9", "1913 webster]"};
+
+std::string Printable(std::string_view text) {
+    std::string printable;
+    for (const char c : text) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+        printable += static_cast<unsigned char>(c) < 0x20 ? escaped : std::string(1, c);
+    }
+    return printable;
+}
+
+// Compares the fast search with the plain scan for `text` as given and in upper case.
+void CheckAgainstPlainScan(const TFieldSearch& search, std::string_view text) {
+    const TResultList& plain = data->plainResults[{search.filterName, text}] =
+        PlainScan(*Dict1, search.field, text);
+    for (const std::string& typed : {std::string(text), PlainAsciiUpper(text)}) {
+        const TResultList fast = search.filter(0, typed);
+        if (fast == plain) continue;
+        std::size_t first = 0;
+        while (first < fast.size() && first < plain.size() && fast[first] == plain[first]) ++first;
+        std::fprintf(stderr,
+                     "MISMATCH %s(\"%s\"): %zu results, plain scan %zu; first difference at "
+                     "result %zu\n",
+                     search.filterName, Printable(typed).c_str(), fast.size(), plain.size(), first);
+        ++data->mismatches;
+    }
 }
 
 std::string Name(const char* prefix, std::string_view text) {
@@ -253,7 +264,10 @@ int main(int argc, char** argv) {
         shared.text = ReadFile(directory / kFileName);
         shared.text.resize(std::strlen(shared.text.c_str()));
         for (const TKeyValue& entry : Dict1->Entries()) shared.keys += entry.Key;
-        CheckAgainstPlainScan();
+        for (const TFieldSearch& search : kFieldSearches) {
+            for (const TSearchText& text : kSearchTexts) CheckAgainstPlainScan(search, text.text);
+            for (const std::string_view text : kCheckedTexts) CheckAgainstPlainScan(search, text);
+        }
 
         using benchmark::RegisterBenchmark;
         const auto ms = benchmark::kMillisecond;
