@@ -17,8 +17,7 @@ repetitions="${REPETITIONS:-3}"
 runs="${RUNS:-15}"
 texts=(e the quartz vorpal)  # as DictionaryBench.cpp searches them
 
-"$repo/scripts/install-deps.sh"
-"$repo/scripts/install-missing.sh" ripgrep
+"$repo/scripts/install-missing.sh" cmake g++ make libbenchmark-dev ripgrep
 command -v python3 >/dev/null || "$repo/scripts/install-missing.sh" python3
 [ -f "$file" ] || "$repo/scripts/make-gcide.sh" "$file"
 file="$(cd "$(dirname "$file")" && pwd)/$(basename "$file")"
