@@ -48,5 +48,9 @@ class TSharedFile {
 void* AllocatePages(std::size_t size) noexcept;
 // Gives back a block from AllocatePages; `size` is the size it was asked for.
 void ReleasePages(void* pages, std::size_t size) noexcept;
+// Tells the system that the whole pages within [from, from + size) of such a block are no longer
+// needed, so that they stop taking memory. They stay usable and read as zero, or as before:
+// doing nothing is a correct implementation.
+void DiscardPages(void* from, std::size_t size) noexcept;
 
 #endif
