@@ -94,7 +94,8 @@ void ReleasePages(void* pages, std::size_t size) noexcept {
 
 void DiscardPages(void* from, std::size_t size) noexcept {
     const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(from) + pageSize - 1) / pageSize * pageSize;
+    const auto begin =
+        (reinterpret_cast<std::uintptr_t>(from) + pageSize - 1) / pageSize * pageSize;
     const auto end = (reinterpret_cast<std::uintptr_t>(from) + size) / pageSize * pageSize;
     if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
