@@ -1,6 +1,7 @@
 #include "Scan.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ScanKernels.h"
 
@@ -73,7 +74,9 @@ TFoldedNeedle::TFoldedNeedle(std::string_view text) : value_(text), orMask_(text
         }
         if (slot < probeCount) order[slot] = k;
     }
-    std::sort(order, order + probeCount);
+    for (std::size_t i = 1; i < probeCount; ++i)
+        for (std::size_t j = i; j > 0 && order[j - 1] > order[j]; --j)
+            std::swap(order[j - 1], order[j]);
     view_ = {Bytes(value_.data()),
              Bytes(orMask_.data()),
              text.size(),
