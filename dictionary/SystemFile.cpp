@@ -94,10 +94,11 @@ void ReleasePages(void* pages, std::size_t size) noexcept {
 
 void DiscardPages(void* from, std::size_t size) noexcept {
     const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin =
-        (reinterpret_cast<std::uintptr_t>(from) + pageSize - 1) / pageSize * pageSize;
-    const auto end = (reinterpret_cast<std::uintptr_t>(from) + size) / pageSize * pageSize;
-    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    const auto address = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t skip = (pageSize - address % pageSize) % pageSize;
+    if (size <= skip) return;
+    const std::size_t whole = (size - skip) / pageSize * pageSize;
+    if (whole != 0) madvise(static_cast<char*>(from) + skip, whole, MADV_DONTNEED);
 }
 
 #endif
