@@ -1,8 +1,10 @@
 #include "Dictionary.h"
 
-#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
+#include "LineReader.h"
 #include "SystemFile.h"
 
 std::unique_ptr<TDictionary> Dict1;
@@ -10,33 +12,81 @@ std::unique_ptr<TDictionary> Dict2;
 
 namespace {
 
-constexpr std::size_t kMaxLineLength = 4096;
-constexpr std::size_t kMaxValueLength = 32000;
+TKeyValue* EntriesIn(const TPageBuffer& buffer) {
+    return reinterpret_cast<TKeyValue*>(buffer.Data());
+}
 
-TKeyValue SplitAtColon(std::string_view line) {
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) return {{}, line};
-    return {line.substr(0, colon), line.substr(colon + 1, kMaxValueLength)};
+std::string_view Moved(std::string_view view, const char* from, const char* to) {
+    return {to + (view.data() - from), view.size()};
 }
 
 }  // namespace
 
-void TDictionary::AppendText(std::string text) {
-    text.resize(std::strlen(text.c_str()));  // the text ends at its first zero byte
-    auto owned = std::make_unique<std::string>(std::move(text));
-    const std::string_view rest = *owned;
-    std::size_t start = 0;
-    while (start < rest.size()) {
-        const auto lineEnd = std::min(rest.find_first_of("\r\n", start), rest.size());
-        entries_.push_back(SplitAtColon(rest.substr(start, lineEnd - start).substr(0, kMaxLineLength)));
-        if (lineEnd == rest.size()) break;
-        start = lineEnd + 1;
-        if (rest[lineEnd] == '\r' && start < rest.size() && rest[start] == '\n') ++start;
+void TDictionary::AppendText(TText text) {
+    if (text.maxLines > SIZE_MAX / sizeof(TKeyValue) - count_) throw std::bad_alloc();
+    TPageBuffer entries(text.maxLines * sizeof(TKeyValue));
+    TPageBuffer keys(text.size + 1);
+    const TSplit split =
+        SplitLines(text.buffer.Data(), text.size, EntriesIn(entries), text.maxLines, keys.Data());
+    TPageBuffer values = std::move(text.buffer);
+    // The bytes past the values, and the room left for entries and keys, are given back.
+    DiscardPages(values.Data() + split.valuesSize, values.Size() - split.valuesSize);
+    DiscardPages(keys.Data() + split.keysSize, keys.Size() - split.keysSize);
+    const std::size_t entriesSize = split.entries * sizeof(TKeyValue);
+    DiscardPages(entries.Data() + entriesSize, entries.Size() - entriesSize);
+    std::size_t count = split.entries;
+    std::size_t valuesSize = split.valuesSize;
+    std::size_t keysSize = split.keysSize;
+    if (count_ != 0) {
+        // One buffer per dictionary: a second text joins the first, and every entry moves along.
+        TPageBuffer all((count_ + count) * sizeof(TKeyValue));
+        TPageBuffer joinedValues(valuesSize_ + valuesSize);
+        TPageBuffer joinedKeys(keysSize_ + keysSize);
+        std::memcpy(joinedValues.Data(), values_.Data(), valuesSize_);
+        std::memcpy(joinedValues.Data() + valuesSize_, values.Data(), valuesSize);
+        std::memcpy(joinedKeys.Data(), keys_.Data(), keysSize_);
+        std::memcpy(joinedKeys.Data() + keysSize_, keys.Data(), keysSize);
+        TKeyValue* out = EntriesIn(all);
+        for (const TKeyValue& entry : Entries())
+            std::construct_at(out++,
+                              TKeyValue{Moved(entry.Key, keys_.Data(), joinedKeys.Data()),
+                                        Moved(entry.Value, values_.Data(), joinedValues.Data())});
+        for (std::size_t i = 0; i < count; ++i) {
+            const TKeyValue& entry = EntriesIn(entries)[i];
+            std::construct_at(
+                out++,
+                TKeyValue{Moved(entry.Key, keys.Data(), joinedKeys.Data() + keysSize_),
+                          Moved(entry.Value, values.Data(), joinedValues.Data() + valuesSize_)});
+        }
+        count += count_;
+        valuesSize += valuesSize_;
+        keysSize += keysSize_;
+        entries = std::move(all);
+        values = std::move(joinedValues);
+        keys = std::move(joinedKeys);
     }
-    texts_.push_back(std::move(owned));
+    values_ = std::move(values);
+    valuesSize_ = valuesSize;
+    keys_ = std::move(keys);
+    keysSize_ = keysSize;
+    entries_ = std::move(entries);
+    count_ = count;
 }
 
 void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std::size_t capacity) {
-    const std::string path = std::string(DirectoryOf(ExecutablePath())) + std::string(fileName);
-    dictionary.AppendText(ReadSharedFile(path, capacity));
+    const std::string executable = ExecutablePath();
+    const std::string path = std::string(DirectoryOf(executable)) + std::string(fileName);
+    // Without the executable's directory the name alone would be looked up in the current
+    // directory, which plays no part here.
+    if (DirectoryOf(executable).empty()) throw TLoadError("Cannot open file " + path);
+    TText text;
+    {
+        TSharedFile file(path);
+        text = ReadText(file, capacity);
+    }
+    try {
+        dictionary.AppendText(std::move(text));
+    } catch (const std::bad_alloc&) {
+        throw TLoadError(std::string(kCapacityError));
+    }
 }

@@ -1,15 +1,23 @@
 #include "Lookup.h"
 
+#include "Scan.h"
+
 namespace {
 
-template <typename Field>
-TResultList Filter(int index, std::string_view text, Field field) {
+// The entries whose field, line j of `fields`, contains `text`.
+TResultList FindInFields(std::span<const TKeyValue> entries, std::string_view fields,
+                         std::string_view text) {
     TResultList result;
-    const TDictionary* dictionary = DictionaryAt(index);
-    if (!dictionary) return result;
-    const std::string needle = AsciiUpper(text);
-    for (const TKeyValue& entry : dictionary->Entries())
-        if (AsciiUpper(entry.*field).find(needle) != std::string::npos) result.push_back(&entry);
+    // No field holds a line break, and one in the text would match across two fields.
+    if (text.find('\n') != std::string_view::npos) return result;
+    const scan::TFoldedNeedle needle(text);
+    scan::TLineCursor cursor;
+    std::size_t lines[256];
+    while (cursor.position < fields.size()) {
+        const std::size_t found =
+            scan::FindLines(fields.data(), fields.size(), needle.View(), cursor, lines, 256);
+        for (std::size_t i = 0; i < found; ++i) result.push_back(&entries[lines[i]]);
+    }
     return result;
 }
 
@@ -28,12 +36,23 @@ std::string AsciiUpper(std::string_view text) {
     return upper;
 }
 
-TResultList ListAll(int index) { return Filter(index, {}, &TKeyValue::Key); }
+TResultList ListAll(int index) {
+    TResultList result;
+    const TDictionary* dictionary = DictionaryAt(index);
+    if (!dictionary) return result;
+    result.reserve(dictionary->Count());
+    for (const TKeyValue& entry : dictionary->Entries()) result.push_back(&entry);
+    return result;
+}
 
 TResultList FilterByKey(int index, std::string_view text) {
-    return Filter(index, text, &TKeyValue::Key);
+    const TDictionary* dictionary = DictionaryAt(index);
+    if (!dictionary || text.empty()) return ListAll(index);
+    return FindInFields(dictionary->Entries(), dictionary->Keys(), text);
 }
 
 TResultList FilterByValue(int index, std::string_view text) {
-    return Filter(index, text, &TKeyValue::Value);
+    const TDictionary* dictionary = DictionaryAt(index);
+    if (!dictionary || text.empty()) return ListAll(index);
+    return FindInFields(dictionary->Entries(), dictionary->Values(), text);
 }

@@ -1,0 +1,66 @@
+// Byte scans over a dictionary's buffers, 16 or 32 bytes at a time where the processor can.
+// The loader splits lines with them and the lookup finds search texts with them.
+#ifndef LUMARO_DICTIONARY_SCAN_H
+#define LUMARO_DICTIONARY_SCAN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace scan {
+
+// A search text as the scans compare it: a text byte b matches position k when
+// (b | orMask[k]) == value[k], which holds exactly when AsciiUpper(b) == AsciiUpper(text[k]).
+struct TNeedle {
+    const unsigned char* value;
+    const unsigned char* orMask;
+    std::size_t size;
+    // Up to three positions compared first, at the least common bytes of the text.
+    std::size_t probes[3];
+    std::size_t probeCount;
+};
+
+// Owns the arrays of a TNeedle made from a search text.
+class TFoldedNeedle {
+  public:
+    explicit TFoldedNeedle(std::string_view text);
+    TFoldedNeedle(const TFoldedNeedle&) = delete;
+    TFoldedNeedle& operator=(const TFoldedNeedle&) = delete;
+
+    const TNeedle& View() const noexcept { return view_; }
+
+  private:
+    std::string value_;
+    std::string orMask_;
+    TNeedle view_;
+};
+
+// Where FindLines stands in a text, so that it can go on after filling its output.
+struct TLineCursor {
+    std::size_t position = 0;  // the next byte to look at
+    std::size_t line = 0;      // the number of the line it belongs to
+    bool hit = false;          // whether that line holds a match before `position`
+};
+
+// For a text of lines each ended by '\n', writes the numbers of the lines that contain `needle`,
+// in order and once each, to `lines`, which has room for `room` (at least 64) of them; returns
+// how many it wrote. Call again with the same cursor until cursor.position reaches `size`. The
+// needle is not empty and holds no '\n', so that no match runs from one line into the next.
+std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
+                      TLineCursor& cursor, std::size_t* lines, std::size_t room);
+
+// How many bytes of text[0, size) equal `a` or `b`.
+std::size_t CountEither(const char* text, std::size_t size, char a, char b);
+
+// Writes, in order, the positions of the bytes of text[0, size) that equal `a`, `b` or `c`, and
+// returns how many there are. `positions` has room for `size` of them.
+std::size_t ListAny(const char* text, std::size_t size, char a, char b, char c,
+                    std::uint32_t* positions);
+
+// The instruction set the scans use on this processor: "avx2", "sse2" or "portable".
+const char* ScanInstructionSet();
+
+}  // namespace scan
+
+#endif
