@@ -1,0 +1,117 @@
+// The loader on Windows: the executable's path as the system reports it, and the share mode
+// that keeps a file from being read while someone writes to it.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "Dictionary.h"
+#include "SystemFile.h"
+
+namespace {
+
+// The directory the loader reads from, asked of the system by its 8-bit interface.
+std::string TestDirectory() {
+    std::array<char, 32768> path{};
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
+    const std::string_view full(path.data(), length);
+    return std::string(full.substr(0, full.find_last_of('\\') + 1));
+}
+
+// A dictionary file beside the test executable, removed again at the end of the test.
+class TFileBesideExecutable {
+  public:
+    TFileBesideExecutable(std::string name, std::string_view content)
+        : name_(std::move(name)), path_(TestDirectory() + name_) {
+        const HANDLE file =
+            CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << path_;
+        EXPECT_TRUE(WriteFile(file, content.data(), DWORD(content.size()), &written, nullptr));
+        CloseHandle(file);
+    }
+    ~TFileBesideExecutable() { DeleteFileA(path_.c_str()); }
+    TFileBesideExecutable(const TFileBesideExecutable&) = delete;
+    TFileBesideExecutable& operator=(const TFileBesideExecutable&) = delete;
+
+    const std::string& Name() const { return name_; }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string name_;
+    std::string path_;
+};
+
+// The load's error text, or "" when it loaded.
+std::string LoadError(const std::string& fileName, TDictionary& dictionary) {
+    try {
+        LoadDictionaryFile(fileName, dictionary);
+    } catch (const TLoadError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(WindowsExecutablePath, IsTheFullPathWithDriveLetterAndBackslashes) {
+    const std::string path = ExecutablePath();
+    ASSERT_GT(path.size(), 3u);
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(path[0]))) << path;
+    EXPECT_EQ(path.substr(1, 2), ":\\") << path;
+    EXPECT_EQ(path.find('/'), std::string::npos) << path;
+    EXPECT_TRUE(path.ends_with("\\WindowsFileTest.exe")) << path;
+    EXPECT_EQ(DirectoryOf(path), TestDirectory());
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+}
+
+TEST(WindowsDirectoryOf, EndsAtTheLastBackslashOrDriveColon) {
+    const struct {
+        std::string_view path, directory;
+    } rows[] = {
+        {"C:\\dir\\Lumaro.exe", "C:\\dir\\"},
+        {"C:Lumaro.exe", "C:"},
+        {"\\\\server\\share\\Lumaro.exe", "\\\\server\\share\\"},
+        {"Lumaro.exe", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(DirectoryOf(row.path), row.directory) << row.path;
+}
+
+TEST(WindowsShareMode, AFileOpenForWritingCannotBeLoadedUntilItIsClosed) {
+    const struct {
+        const char* name;
+        DWORD access, share;
+        bool loads;
+    } rows[] = {
+        {"writer sharing nothing", GENERIC_WRITE, 0, false},
+        {"writer sharing reading and writing", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+         false},
+        {"reader sharing reading", GENERIC_READ, FILE_SHARE_READ, true},
+    };
+    const TFileBesideExecutable file("WINSHARE.TXT", "a:1\r\nb:2\r\n");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const HANDLE other = CreateFileA(file.Path().c_str(), row.access, row.share, nullptr,
+                                         OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        TDictionary whileOpen;
+        EXPECT_EQ(LoadError(file.Name(), whileOpen),
+                  row.loads ? "" : "Cannot open file " + file.Path());
+        EXPECT_EQ(whileOpen.Count(), row.loads ? 2u : 0u);
+        CloseHandle(other);
+
+        TDictionary afterClose;
+        EXPECT_EQ(LoadError(file.Name(), afterClose), "");
+        EXPECT_EQ(afterClose.Count(), 2u);
+    }
+}
+
+}  // namespace
