@@ -14,6 +14,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Dictionary.h"
 #include "SystemFile.h"
@@ -26,6 +27,42 @@ std::string TestDirectory() {
     const DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
     const std::string_view full(path.data(), length);
     return std::string(full.substr(0, full.find_last_of('\\') + 1));
+}
+
+std::wstring TestDirectoryW() {
+    std::array<wchar_t, 32768> path{};
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    const std::wstring_view full(path.data(), length);
+    return std::wstring(full.substr(0, full.find_last_of(L'\\') + 1));
+}
+
+// Runs a program and returns what it wrote to standard output.
+std::string OutputOf(std::wstring commandLine) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return "(no pipe)";
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    std::string output = started ? "" : "(not started)";
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        output.append(buffer, got);
+    CloseHandle(readEnd);
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    return output;
 }
 
 // A dictionary file beside the test executable, removed again at the end of the test.
@@ -71,6 +108,26 @@ TEST(WindowsExecutablePath, IsTheFullPathWithDriveLetterAndBackslashes) {
     EXPECT_TRUE(path.ends_with("\\WindowsFileTest.exe")) << path;
     EXPECT_EQ(DirectoryOf(path), TestDirectory());
     EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+}
+
+TEST(WindowsExecutablePath, ACharacterOutsideTheCodePageNamesNoOtherFolder) {
+    // Code page 1252 lacks U+0100; the system's own 8-bit path would spell it "A", which names
+    // the look-alike folder beside it.
+    if (GetACP() != 1252) GTEST_SKIP() << "the look-alike is that of code page 1252";
+    const std::wstring folder = TestDirectoryW() + L"lookalike-\u0100\\";
+    const std::wstring probe = folder + L"WindowsLoadProbe.exe";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(
+        CopyFileW((TestDirectoryW() + L"WindowsLoadProbe.exe").c_str(), probe.c_str(), FALSE));
+    CreateDirectoryA((TestDirectory() + "lookalike-A").c_str(), nullptr);
+    {
+        const TFileBesideExecutable lookalike("lookalike-A\\LOOKALIKE.TXT", "a:1\r\n");
+        EXPECT_EQ(OutputOf(L"\"" + probe + L"\" LOOKALIKE.TXT"),
+                  "Cannot open file " + TestDirectory() + "lookalike-?\\LOOKALIKE.TXT");
+    }
+    DeleteFileW(probe.c_str());
+    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryA((TestDirectory() + "lookalike-A").c_str());
 }
 
 TEST(WindowsDirectoryOf, EndsAtTheLastBackslashOrDriveColon) {
