@@ -3,13 +3,15 @@
 #define LUMARO_DICTIONARY_DICTIONARY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
-#include <string>
 #include <string_view>
-#include <vector>
 
-// One entry. Both texts are bytes of the dictionary's buffer, never decoded.
+#include "PageBuffer.h"
+
+// One entry. Both texts are bytes of its dictionary's buffer, never decoded.
 struct TKeyValue {
     std::string_view Key;    // the line before its first colon
     std::string_view Value;  // the rest after that colon
@@ -17,39 +19,69 @@ struct TKeyValue {
 
 // Raised by the loader; what() is exactly the text the user is shown.
 class TLoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
-// The entries of one file, in line order. Owns the text its entries point into.
+// The line reader's text: the bytes of a file up to its first zero byte, in one buffer.
+struct TText {
+    TPageBuffer buffer;
+    std::size_t size = 0;
+    std::size_t maxLines = 0;  // no fewer than its lines: one more than its CR and LF bytes
+};
+
+// The entries of one file, in line order. Owns the text its entries point into, so entries and
+// the result lists that refer to them stay valid for as long as the dictionary lives.
 class TDictionary {
-public:
+  public:
     TDictionary() = default;
     TDictionary(const TDictionary&) = delete;
     TDictionary& operator=(const TDictionary&) = delete;
 
-    std::size_t Count() const noexcept { return entries_.size(); }
-    const TKeyValue& operator[](std::size_t index) const { return entries_[index]; }
-    const std::vector<TKeyValue>& Entries() const noexcept { return entries_; }
+    std::size_t Count() const noexcept { return count_; }
+    const TKeyValue& operator[](std::size_t index) const { return Entries()[index]; }
+    std::span<const TKeyValue> Entries() const noexcept {
+        return {reinterpret_cast<const TKeyValue*>(entries_.Data()), count_};
+    }
 
-    // Takes over `text` and appends one entry per line of it.
-    void AppendText(std::string text);
+    // Takes over `text` and appends one entry per line of it. Throws std::bad_alloc, and then
+    // appends nothing.
+    void AppendText(TText text);
 
-private:
-    std::vector<std::unique_ptr<std::string>> texts_;
-    std::vector<TKeyValue> entries_;
+    // The layout the search reads. Text() holds every Key and Value, in entry order.
+    std::string_view Text() const noexcept { return {text_.Data(), textSize_}; }
+    // Every key in entry order, each followed by '\n', a byte no key holds.
+    std::string_view PackedKeys() const noexcept { return {keys_.Data(), keysSize_}; }
+    // Where each entry's key starts in PackedKeys(), and one more: PackedKeys().size().
+    std::span<const std::uint64_t> KeyStarts() const noexcept {
+        static constexpr std::uint64_t kNoKeys[1] = {0};
+        if (!keyStarts_.Data()) return kNoKeys;
+        return {reinterpret_cast<const std::uint64_t*>(keyStarts_.Data()), count_ + 1};
+    }
+
+  private:
+    TPageBuffer text_;
+    std::size_t textSize_ = 0;
+    TPageBuffer entries_;
+    std::size_t count_ = 0;
+    TPageBuffer keys_;
+    std::size_t keysSize_ = 0;
+    TPageBuffer keyStarts_;
 };
 
 // Created by the window at start-up and released when it is destroyed.
 extern std::unique_ptr<TDictionary> Dict1;
 extern std::unique_ptr<TDictionary> Dict2;
 
-// The largest text the line reader accepts.
-inline constexpr std::size_t kLineReaderCapacity = std::size_t{1} << 34;
+// The largest text the line reader accepts: 16 GiB on 64-bit systems, 1 GiB on 32-bit ones. Far
+// beyond any dictionary, and still a bound on what one file may ask of memory.
+inline constexpr std::size_t kLineReaderCapacity =
+    sizeof(std::size_t) >= 8 ? std::size_t{1} << 34 : std::size_t{1} << 30;
 
-// Reads `fileName` from the executable's directory into `dictionary`.
-// Throws TLoadError ("Cannot open file <path>", "Text exceeds memo capacity");
-// on failure nothing is appended.
+// Reads `fileName` from the executable's directory and appends its entries to `dictionary`.
+// Throws TLoadError: "Cannot open file <full path>" when the file cannot be opened or read, and
+// "Text exceeds memo capacity" when its text is larger than `capacity` or does not fit in memory.
+// On failure nothing is appended.
 void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary,
                         std::size_t capacity = kLineReaderCapacity);
 

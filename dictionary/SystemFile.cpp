@@ -3,18 +3,11 @@
 #include "Dictionary.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
-#include <algorithm>
+#error "the Windows branch is not written yet"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,90 +29,74 @@ std::string ExecutablePath() {
         const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0) return {};
         if (static_cast<std::size_t>(length) < buffer.size())
-            return {buffer.data(), std::size_t(length)};
+            return {buffer.data(), static_cast<std::size_t>(length)};
         buffer.resize(buffer.size() * 2);
     }
 }
 
-std::string ReadSharedFile(const std::string& path, std::size_t capacity) {
-    const TLoadError cannotOpen("Cannot open file " + path);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw cannotOpen;
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
+TSharedFile::TSharedFile(const std::string& path) : path_(path) {
+    // O_NONBLOCK keeps a FIFO in the file's place from blocking the open; it is refused below.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw TLoadError("Cannot open file " + path_);
+    handle_ = fd;
     struct stat info {};
-    if (flock(fd, LOCK_SH | LOCK_NB) != 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw cannotOpen;
-    if (static_cast<unsigned long long>(info.st_size) > capacity)
-        throw TLoadError("Text exceeds memo capacity");
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t got = read(fd, text.data() + done, text.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw cannotOpen;
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
+    // An advisory lock: a writer that holds the file exclusively keeps us out, and we keep
+    // cooperating writers out while we read.
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size < 0) {
+        close(fd);
+        throw TLoadError("Cannot open file " + path_);
     }
-    text.resize(done);
-    return text;
+    size_ = static_cast<std::uint64_t>(info.st_size);
 }
 
-#else
+TSharedFile::~TSharedFile() { close(static_cast<int>(handle_)); }
 
-std::string ExecutablePath() {
-    std::wstring wide(MAX_PATH, L'\0');
+std::size_t TSharedFile::Read(char* into, std::size_t count) {
     for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
-        if (length == 0) return {};
-        if (length < wide.size()) {
-            wide.resize(length);
-            break;
-        }
-        wide.resize(wide.size() * 2);  // truncated: the path is longer than the buffer
+        const ssize_t got = read(static_cast<int>(handle_), into, count);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throw TLoadError("Cannot open file " + path_);
     }
-    // The core's texts are in the ANSI code page. Characters it lacks become '?', which no
-    // file name holds, rather than a best-fit look-alike that could name another file.
-    const int wideLength = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
-                                           nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return {};
-    std::string path(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, path.data(), length,
-                        nullptr, nullptr);
-    return path;
 }
 
-std::string ReadSharedFile(const std::string& path, std::size_t capacity) {
-    const TLoadError cannotOpen("Cannot open file " + path);
-    // Readers may share the file; a handle that writes to it, now or later, may not.
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw cannotOpen;
-    struct Closer {
-        HANDLE file;
-        ~Closer() { CloseHandle(file); }
-    } closer{file};
-    LARGE_INTEGER size{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) throw cannotOpen;
-    if (static_cast<unsigned long long>(size.QuadPart) > capacity)
-        throw TLoadError("Text exceeds memo capacity");
-    std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        // ReadFile counts in 32 bits: a large file takes several calls.
-        const DWORD wanted =
-            static_cast<DWORD>(std::min<std::size_t>(text.size() - done, std::size_t{1} << 30));
-        DWORD got = 0;
-        if (!ReadFile(file, text.data() + done, wanted, &got, nullptr)) throw cannotOpen;
-        if (got == 0) break;  // the file shrank while being read
-        done += got;
-    }
-    text.resize(done);
-    return text;
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}
+
+void* AllocatePages(std::size_t size) noexcept {
+    if (size == 0) size = 1;
+    // Fresh memory costs one page fault per page; a block aligned to huge pages lets the kernel
+    // fill 2 MiB at a time. Anonymous memory only: the file itself is never mapped, since a file
+    // truncated under a mapping kills the process.
+    const bool large = size >= kHugePage;
+    const std::size_t mapped = large ? size + kHugePage : size;
+    void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    if (!large) return block;
+    auto* start = static_cast<char*>(block);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
+    if (head != 0) munmap(start, head);
+    // Keep `size` rounded up to whole pages, which is what ReleasePages unmaps.
+    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t kept = (size + pageSize - 1) / pageSize * pageSize;
+    if (const std::size_t rest = mapped - head - kept; rest != 0) munmap(start + head + kept, rest);
+#ifdef MADV_HUGEPAGE
+    madvise(start + head, size, MADV_HUGEPAGE);
+#endif
+    return start + head;
+}
+
+void ReleasePages(void* pages, std::size_t size) noexcept {
+    if (pages) munmap(pages, size == 0 ? 1 : size);
+}
+
+void DiscardPages(void* from, std::size_t size) noexcept {
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(from) + pageSize - 1) / pageSize * pageSize;
+    const auto end = (reinterpret_cast<std::uintptr_t>(from) + size) / pageSize * pageSize;
+    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 #endif

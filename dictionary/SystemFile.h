@@ -1,8 +1,10 @@
-// The operating-system services the loader needs.
+// The operating-system services the dictionary core needs: the executable's path, a file opened
+// for shared reading, and large blocks of memory. SystemFile.cpp has one branch per system.
 #ifndef LUMARO_DICTIONARY_SYSTEMFILE_H
 #define LUMARO_DICTIONARY_SYSTEMFILE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,10 +18,39 @@ inline constexpr std::string_view kPathDelimiters = "/";
 // The path up to and including its last delimiter; empty when it has none.
 std::string_view DirectoryOf(std::string_view path, std::string_view delimiters = kPathDelimiters);
 
-// The full path of the running executable, as the system reports it.
+// The full path of the running executable, as the system reports it; empty if it cannot tell.
 std::string ExecutablePath();
 
-// Reads the whole file, shared with readers only. Throws TLoadError.
-std::string ReadSharedFile(const std::string& path, std::size_t capacity);
+// A regular file opened for reading only, shared with other readers but not with writers, for as
+// long as the object lives. Every failure, from opening to reading, throws
+// TLoadError("Cannot open file " + path).
+class TSharedFile {
+  public:
+    explicit TSharedFile(const std::string& path);
+    ~TSharedFile();
+    TSharedFile(const TSharedFile&) = delete;
+    TSharedFile& operator=(const TSharedFile&) = delete;
+
+    // The size in bytes the file had when it was opened.
+    std::uint64_t Size() const noexcept { return size_; }
+
+    // Reads at most `count` bytes into `into`; returns how many, 0 at the end of the file.
+    std::size_t Read(char* into, std::size_t count);
+
+  private:
+    std::string path_;
+    std::intptr_t handle_ = -1;  // a file descriptor, or a HANDLE on Windows
+    std::uint64_t size_ = 0;
+};
+
+// Memory for a dictionary's large arrays, straight from the system: zero-filled, page aligned,
+// and in huge pages where the system offers them. Returns null when the system refuses.
+void* AllocatePages(std::size_t size) noexcept;
+// Gives back a block from AllocatePages; `size` is the size it was asked for.
+void ReleasePages(void* pages, std::size_t size) noexcept;
+// Tells the system that the whole pages within [from, from + size) of such a block are no longer
+// needed, so that they stop taking memory. They stay usable and read as zero, or as before:
+// doing nothing is a correct implementation.
+void DiscardPages(void* from, std::size_t size) noexcept;
 
 #endif

@@ -1,0 +1,28 @@
+// The scans built for AVX2; this file alone is compiled with -mavx2, and Scan.cpp calls it only
+// on processors that have AVX2.
+#include "ScanKernels.h"
+
+#if defined(__AVX2__)
+
+namespace scan::avx2 {
+
+std::size_t FindFolded(const char* text, std::size_t size, std::size_t from,
+                       const TNeedle& needle) {
+    return FindFoldedWith<TAvx2>(reinterpret_cast<const unsigned char*>(text), size, from, needle);
+}
+
+std::size_t CountEither(const char* text, std::size_t size, char a, char b) {
+    return CountEitherWith<TAvx2>(reinterpret_cast<const unsigned char*>(text), size,
+                                  static_cast<unsigned char>(a), static_cast<unsigned char>(b));
+}
+
+std::size_t ListAny(const char* text, std::size_t size, char a, char b, char c,
+                    std::uint32_t* positions) {
+    return ListAnyWith<TAvx2>(reinterpret_cast<const unsigned char*>(text), size,
+                              static_cast<unsigned char>(a), static_cast<unsigned char>(b),
+                              static_cast<unsigned char>(c), positions);
+}
+
+}  // namespace scan::avx2
+
+#endif
