@@ -5,20 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine64)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null && sudo=sudo || { echo "Windows tests skipped: no root, no sudo to install ${missing[*]}"; exit 0; }
-    fi
-    if ! { $sudo apt-get update -qq &&
-           DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; }; then
-        echo "Windows tests skipped: could not install ${missing[*]}"
-        exit 0
-    fi
+if ! scripts/install-missing.sh "${packages[@]}"; then
+    echo "Windows tests skipped: could not install ${packages[*]}"
+    exit 0
 fi
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/lumaro-wine.XXXXXX")
