@@ -25,49 +25,52 @@ std::string_view Moved(std::string_view view, const char* from, const char* to) 
 void TDictionary::AppendText(TText text) {
     if (text.maxLines > SIZE_MAX / sizeof(TKeyValue) - count_) throw std::bad_alloc();
     TPageBuffer entries(text.maxLines * sizeof(TKeyValue));
-    std::size_t added =
-        SplitLines(text.buffer.Data(), text.size, EntriesIn(entries), text.maxLines);
+    TPageBuffer keys(text.size + 1);
+    const TSplit split =
+        SplitLines(text.buffer.Data(), text.size, EntriesIn(entries), text.maxLines, keys.Data());
+    TPageBuffer values = std::move(text.buffer);
+    // The bytes past the values, and the room left for entries and keys, are given back.
+    DiscardPages(values.Data() + split.valuesSize, values.Size() - split.valuesSize);
+    DiscardPages(keys.Data() + split.keysSize, keys.Size() - split.keysSize);
+    const std::size_t entriesSize = split.entries * sizeof(TKeyValue);
+    DiscardPages(entries.Data() + entriesSize, entries.Size() - entriesSize);
+    std::size_t count = split.entries;
+    std::size_t valuesSize = split.valuesSize;
+    std::size_t keysSize = split.keysSize;
     if (count_ != 0) {
         // One buffer per dictionary: a second text joins the first, and every entry moves along.
-        TText joined{TPageBuffer(textSize_ + text.size), textSize_ + text.size, count_ + added};
-        std::memcpy(joined.buffer.Data(), text_.Data(), textSize_);
-        std::memcpy(joined.buffer.Data() + textSize_, text.buffer.Data(), text.size);
-        TPageBuffer all((count_ + added) * sizeof(TKeyValue));
+        TPageBuffer all((count_ + count) * sizeof(TKeyValue));
+        TPageBuffer joinedValues(valuesSize_ + valuesSize);
+        TPageBuffer joinedKeys(keysSize_ + keysSize);
+        std::memcpy(joinedValues.Data(), values_.Data(), valuesSize_);
+        std::memcpy(joinedValues.Data() + valuesSize_, values.Data(), valuesSize);
+        std::memcpy(joinedKeys.Data(), keys_.Data(), keysSize_);
+        std::memcpy(joinedKeys.Data() + keysSize_, keys.Data(), keysSize);
         TKeyValue* out = EntriesIn(all);
-        const auto move = [&](const TKeyValue& entry, const char* from, const char* to) {
+        for (const TKeyValue& entry : Entries())
             std::construct_at(out++,
-                              TKeyValue{Moved(entry.Key, from, to), Moved(entry.Value, from, to)});
-        };
-        for (const TKeyValue& entry : Entries()) move(entry, text_.Data(), joined.buffer.Data());
-        for (std::size_t i = 0; i < added; ++i)
-            move(EntriesIn(entries)[i], text.buffer.Data(), joined.buffer.Data() + textSize_);
-        added += count_;
-        text = std::move(joined);
+                              TKeyValue{Moved(entry.Key, keys_.Data(), joinedKeys.Data()),
+                                        Moved(entry.Value, values_.Data(), joinedValues.Data())});
+        for (std::size_t i = 0; i < count; ++i) {
+            const TKeyValue& entry = EntriesIn(entries)[i];
+            std::construct_at(
+                out++,
+                TKeyValue{Moved(entry.Key, keys.Data(), joinedKeys.Data() + keysSize_),
+                          Moved(entry.Value, values.Data(), joinedValues.Data() + valuesSize_)});
+        }
+        count += count_;
+        valuesSize += valuesSize_;
+        keysSize += keysSize_;
         entries = std::move(all);
+        values = std::move(joinedValues);
+        keys = std::move(joinedKeys);
     }
-    // The keys again, packed, so that a key search reads only them.
-    const std::span<const TKeyValue> appended(EntriesIn(entries), added);
-    std::size_t keysSize = added;
-    for (const TKeyValue& entry : appended) keysSize += entry.Key.size();
-    TPageBuffer keys(keysSize);
-    TPageBuffer keyStarts((added + 1) * sizeof(std::uint64_t));
-    auto* starts = reinterpret_cast<std::uint64_t*>(keyStarts.Data());
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < added; ++i) {
-        starts[i] = at;
-        std::memcpy(keys.Data() + at, appended[i].Key.data(), appended[i].Key.size());
-        at += appended[i].Key.size();
-        keys.Data()[at++] = '\n';
-    }
-    starts[added] = at;
-
-    text_ = std::move(text.buffer);
-    textSize_ = text.size;
-    entries_ = std::move(entries);
-    count_ = added;
+    values_ = std::move(values);
+    valuesSize_ = valuesSize;
     keys_ = std::move(keys);
     keysSize_ = keysSize;
-    keyStarts_ = std::move(keyStarts);
+    entries_ = std::move(entries);
+    count_ = count;
 }
 
 void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std::size_t capacity) {

@@ -3,7 +3,6 @@
 #define LUMARO_DICTIONARY_DICTIONARY_H
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -48,25 +47,18 @@ class TDictionary {
     // appends nothing.
     void AppendText(TText text);
 
-    // The layout the search reads. Text() holds every Key and Value, in entry order.
-    std::string_view Text() const noexcept { return {text_.Data(), textSize_}; }
-    // Every key in entry order, each followed by '\n', a byte no key holds.
-    std::string_view PackedKeys() const noexcept { return {keys_.Data(), keysSize_}; }
-    // Where each entry's key starts in PackedKeys(), and one more: PackedKeys().size().
-    std::span<const std::uint64_t> KeyStarts() const noexcept {
-        static constexpr std::uint64_t kNoKeys[1] = {0};
-        if (!keyStarts_.Data()) return kNoKeys;
-        return {reinterpret_cast<const std::uint64_t*>(keyStarts_.Data()), count_ + 1};
-    }
+    // The layout the search reads: every value, and every key, in entry order, each followed by
+    // '\n', a byte neither can hold. Values() lies in the buffer the file was read into.
+    std::string_view Values() const noexcept { return {values_.Data(), valuesSize_}; }
+    std::string_view Keys() const noexcept { return {keys_.Data(), keysSize_}; }
 
   private:
-    TPageBuffer text_;
-    std::size_t textSize_ = 0;
-    TPageBuffer entries_;
-    std::size_t count_ = 0;
+    TPageBuffer values_;
+    std::size_t valuesSize_ = 0;
     TPageBuffer keys_;
     std::size_t keysSize_ = 0;
-    TPageBuffer keyStarts_;
+    TPageBuffer entries_;
+    std::size_t count_ = 0;
 };
 
 // Created by the window at start-up and released when it is destroyed.

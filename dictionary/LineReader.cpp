@@ -4,24 +4,35 @@
 #include <stdexcept>
 #include <vector>
 
-std::size_t SplitLines(const char* text, std::size_t size, TKeyValue* entries, std::size_t room) {
+TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys) {
     constexpr std::size_t kNone = SIZE_MAX;
-    std::size_t count = 0;
+    TSplit split;
     std::size_t lineStart = 0;
     std::size_t colon = kNone;    // the current line's first colon
     std::size_t afterCr = kNone;  // just past the last CR break: an LF there completes CR LF
+    // Every byte written lies at or before the end of the line being ended, so the bytes still to
+    // be read, and the positions listed below, are never overwritten.
     const auto endLine = [&](std::size_t end) {
-        if (count == room) throw std::logic_error("SplitLines: more lines than room for them");
+        if (split.entries == room) throw std::logic_error("SplitLines: more lines than room");
         const std::size_t cut = std::min(end, lineStart + kMaxLineLength);
-        const char* line = text + lineStart;
+        std::size_t keyLength = 0;
+        std::size_t valueStart = lineStart;
+        std::size_t valueLength = cut - lineStart;
         if (colon < cut) {
-            const std::size_t valueLength = std::min(cut - colon - 1, kMaxValueLength);
-            std::construct_at(entries + count, TKeyValue{{line, colon - lineStart},
-                                                         {text + colon + 1, valueLength}});
-        } else {
-            std::construct_at(entries + count, TKeyValue{{line, 0}, {line, cut - lineStart}});
+            keyLength = colon - lineStart;
+            valueStart = colon + 1;
+            valueLength = std::min(cut - valueStart, kMaxValueLength);
         }
-        ++count;
+        char* key = keys + split.keysSize;
+        std::memcpy(key, text + lineStart, keyLength);
+        key[keyLength] = '\n';
+        split.keysSize += keyLength + 1;
+        char* value = text + split.valuesSize;
+        std::memmove(value, text + valueStart, valueLength);
+        value[valueLength] = '\n';
+        split.valuesSize += valueLength + 1;
+        std::construct_at(entries + split.entries++,
+                          TKeyValue{{key, keyLength}, {value, valueLength}});
     };
     // The scan lists every CR, LF and colon of a piece; the lines are built from that list alone.
     constexpr std::size_t kPiece = std::size_t{1} << 16;
@@ -46,5 +57,5 @@ std::size_t SplitLines(const char* text, std::size_t size, TKeyValue* entries, s
         }
     }
     if (lineStart < size) endLine(size);
-    return count;
+    return split;
 }

@@ -32,7 +32,8 @@ TText ReadText(File& file, std::size_t capacity) {
                                                     : capacity;
     TText text;
     try {
-        text.buffer = TPageBuffer(limit);
+        // One byte more, for SplitLines.
+        text.buffer = TPageBuffer(limit + 1);
     } catch (const std::bad_alloc&) {
         throw TLoadError(std::string(kCapacityError));
     }
@@ -70,15 +71,24 @@ class TMemoryFile {
     std::size_t at_ = 0;
 };
 
-// Splits text[0, size) into lines and each line into an entry, writing them to `entries`, which
-// has room for `room` of them: one more than the CR and LF bytes of the text is always enough.
-// Returns how many entries there are.
-//
-// Line breaks are CR LF, a CR not followed by LF, and LF; an empty text has no lines, and a last
-// piece after the final break is dropped when it is empty. Of each line only the first
-// kMaxLineLength bytes count. A line with a colon is split at its first colon, nothing trimmed,
-// and the value cut to kMaxValueLength; a line without one gives an empty key and the whole line
-// as its value, so that no byte of the file is lost.
-std::size_t SplitLines(const char* text, std::size_t size, TKeyValue* entries, std::size_t room);
+// What SplitLines made of a text.
+struct TSplit {
+    std::size_t entries = 0;
+    std::size_t valuesSize = 0;  // bytes of values and their '\n's at the front of the text
+    std::size_t keysSize = 0;    // bytes of keys and their '\n's
+};
+
+// Splits text[0, size) into lines and each line into an entry, by these rules:
+// - Line breaks are CR LF, a CR not followed by LF, and LF. An empty text has no lines, and a
+//   last piece after the final break is dropped when it is empty.
+// - Of each line only the first kMaxLineLength bytes count.
+// - A line with a colon is split at its first colon, nothing trimmed, and the value cut to
+//   kMaxValueLength; a line without one gives an empty key and the whole line as its value, so
+//   that no byte of the file is lost.
+// It lays the entries out for the search as it goes: the values move to the front of `text`, the
+// keys are copied to `keys`, each followed by '\n', a byte neither can hold. The entries, written
+// to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and one more
+// entry than the text has CR and LF bytes (`room`).
+TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys);
 
 #endif

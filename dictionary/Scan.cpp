@@ -1,12 +1,14 @@
 #include "Scan.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ScanKernels.h"
 
 #if defined(LUMARO_SCAN_AVX2)
 namespace scan::avx2 {
-std::size_t FindFolded(const char* text, std::size_t size, std::size_t from, const TNeedle& needle);
+std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
+                      TLineCursor& cursor, std::size_t* lines, std::size_t room);
 std::size_t CountEither(const char* text, std::size_t size, char a, char b);
 std::size_t ListAny(const char* text, std::size_t size, char a, char b, char c,
                     std::uint32_t* positions);
@@ -58,27 +60,36 @@ TFoldedNeedle::TFoldedNeedle(std::string_view text) : value_(text), orMask_(text
             value_[k] = static_cast<char>(lower);
         }
     }
-    std::size_t first = 0;
-    std::size_t second = 0;
-    for (std::size_t k = 1; k < text.size(); ++k) {
-        const std::size_t rarity = Rarity(static_cast<unsigned char>(value_[k]));
-        if (rarity > Rarity(static_cast<unsigned char>(value_[first]))) {
-            second = first;
-            first = k;
-        } else if (second == first || rarity > Rarity(static_cast<unsigned char>(value_[second]))) {
-            second = k;
+    // The probes: the rarest bytes in the order of the text; all of a text of up to three bytes,
+    // which then needs no check of its own, and two of a longer one.
+    std::string_view folded = value_;
+    std::size_t order[3] = {};
+    const std::size_t probeCount = text.size() <= 3 ? text.size() : 2;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const std::size_t rarity = Rarity(static_cast<unsigned char>(folded[k]));
+        std::size_t slot = std::min<std::size_t>(k, probeCount);
+        while (slot > 0 && Rarity(static_cast<unsigned char>(folded[order[slot - 1]])) < rarity) {
+            if (slot < probeCount) order[slot] = order[slot - 1];
+            --slot;
         }
+        if (slot < probeCount) order[slot] = k;
     }
-    view_ = {Bytes(value_.data()), Bytes(orMask_.data()), text.size(), std::min(first, second),
-             std::max(first, second)};
+    for (std::size_t i = 1; i < probeCount; ++i)
+        for (std::size_t j = i; j > 0 && order[j - 1] > order[j]; --j)
+            std::swap(order[j - 1], order[j]);
+    view_ = {Bytes(value_.data()),
+             Bytes(orMask_.data()),
+             text.size(),
+             {order[0], order[1], order[2]},
+             probeCount};
 }
 
-std::size_t FindFolded(const char* text, std::size_t size, std::size_t from,
-                       const TNeedle& needle) {
+std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
+                      TLineCursor& cursor, std::size_t* lines, std::size_t room) {
 #if defined(LUMARO_SCAN_AVX2)
-    if (HasAvx2()) return avx2::FindFolded(text, size, from, needle);
+    if (HasAvx2()) return avx2::FindLines(text, size, needle, cursor, lines, room);
 #endif
-    return FindFoldedWith<TBaseline>(Bytes(text), size, from, needle);
+    return FindLinesWith<TBaseline>(Bytes(text), size, needle, cursor, lines, room);
 }
 
 std::size_t CountEither(const char* text, std::size_t size, char a, char b) {

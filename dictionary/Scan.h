@@ -10,17 +10,15 @@
 
 namespace scan {
 
-inline constexpr std::size_t kNotFound = SIZE_MAX;
-
 // A search text as the scans compare it: a text byte b matches position k when
 // (b | orMask[k]) == value[k], which holds exactly when AsciiUpper(b) == AsciiUpper(text[k]).
 struct TNeedle {
     const unsigned char* value;
     const unsigned char* orMask;
     std::size_t size;
-    // The two positions compared first, chosen to be the least common bytes of the text.
-    std::size_t first;
-    std::size_t second;
+    // Up to three positions compared first, at the least common bytes of the text.
+    std::size_t probes[3];
+    std::size_t probeCount;
 };
 
 // Owns the arrays of a TNeedle made from a search text.
@@ -38,8 +36,19 @@ class TFoldedNeedle {
     TNeedle view_;
 };
 
-// Start of the first match of `needle` lying wholly within text[from, size), or kNotFound.
-std::size_t FindFolded(const char* text, std::size_t size, std::size_t from, const TNeedle& needle);
+// Where FindLines stands in a text, so that it can go on after filling its output.
+struct TLineCursor {
+    std::size_t position = 0;  // the next byte to look at
+    std::size_t line = 0;      // the number of the line it belongs to
+    bool hit = false;          // whether that line holds a match before `position`
+};
+
+// For a text of lines each ended by '\n', writes the numbers of the lines that contain `needle`,
+// in order and once each, to `lines`, which has room for `room` (at least 64) of them; returns
+// how many it wrote. Call again with the same cursor until cursor.position reaches `size`. The
+// needle is not empty and holds no '\n', so that no match runs from one line into the next.
+std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
+                      TLineCursor& cursor, std::size_t* lines, std::size_t room);
 
 // How many bytes of text[0, size) equal `a` or `b`.
 std::size_t CountEither(const char* text, std::size_t size, char a, char b);

@@ -6,9 +6,10 @@
 
 namespace scan::avx2 {
 
-std::size_t FindFolded(const char* text, std::size_t size, std::size_t from,
-                       const TNeedle& needle) {
-    return FindFoldedWith<TAvx2>(reinterpret_cast<const unsigned char*>(text), size, from, needle);
+std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
+                      TLineCursor& cursor, std::size_t* lines, std::size_t room) {
+    return FindLinesWith<TAvx2>(reinterpret_cast<const unsigned char*>(text), size, needle, cursor,
+                                lines, room);
 }
 
 std::size_t CountEither(const char* text, std::size_t size, char a, char b) {

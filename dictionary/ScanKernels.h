@@ -65,32 +65,115 @@ inline bool MatchesAt(const unsigned char* text, const scan::TNeedle& needle) {
     return true;
 }
 
-// Candidates are the positions where both chosen needle bytes match; each is then checked whole.
-template <class V>
-std::size_t FindFoldedWith(const unsigned char* text, std::size_t size, std::size_t from,
-                           const scan::TNeedle& needle) {
+inline unsigned LowestBit64(std::uint64_t bits) {
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+}
+
+inline std::size_t BitCount64(std::uint64_t bits) {
+    return static_cast<std::size_t>(__builtin_popcountll(bits));
+}
+
+// The scans below go 64 bytes at a time: one bit per byte, whatever the vector width.
+constexpr std::size_t kBlock = 64;
+
+// One bit per byte of a block, from `test(i)`, the vector of comparisons at offset i.
+template <class V, class Test>
+std::uint64_t BlockBits(Test test) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kBlock; i += V::kWidth)
+        bits |= std::uint64_t{V::Bits(test(i))} << i;
+    return bits;
+}
+
+// One pass over the text finds both the matches and the line ends of each block. Candidates are
+// the positions where the needle's probe bytes match; they are checked whole unless the probes
+// are the whole needle. The lines that hold a match are then read off the block's bits.
+template <class V, std::size_t kProbes>
+std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
+                          scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
     const std::size_t length = needle.size;
-    if (length == 0 || length > size || from > size - length) return scan::kNotFound;
-    const std::size_t lastStart = size - length;
-    const std::size_t first = needle.first;
-    const std::size_t second = needle.second;
-    const auto firstValue = V::Splat(needle.value[first]);
-    const auto firstMask = V::Splat(needle.orMask[first]);
-    const auto secondValue = V::Splat(needle.value[second]);
-    const auto secondMask = V::Splat(needle.orMask[second]);
-    std::size_t p = from;
-    // Every candidate of a block lies at or before lastStart, so the loads stay inside the text.
-    for (; p <= lastStart && lastStart - p >= V::kWidth - 1; p += V::kWidth) {
-        const auto a = V::Eq(V::Or(V::Load(text + p + first), firstMask), firstValue);
-        const auto b = V::Eq(V::Or(V::Load(text + p + second), secondMask), secondValue);
-        for (std::uint32_t bits = V::Bits(V::And(a, b)); bits != 0; bits &= bits - 1) {
-            const std::size_t candidate = p + LowestBit(bits);
-            if (MatchesAt(text + candidate, needle)) return candidate;
+    const bool checkWhole = length > kProbes;
+    typename V::Vec values[kProbes];
+    typename V::Vec masks[kProbes];
+    for (std::size_t k = 0; k < kProbes; ++k) {
+        values[k] = V::Splat(needle.value[needle.probes[k]]);
+        masks[k] = V::Splat(needle.orMask[needle.probes[k]]);
+    }
+    const auto lineEnd = V::Splat('\n');
+    std::size_t p = cursor.position;
+    std::size_t line = cursor.line;
+    bool hit = cursor.hit;
+    std::size_t count = 0;
+    const auto probesMatch = [&](std::size_t i) {
+        auto match = V::Eq(V::Or(V::Load(text + p + i + needle.probes[0]), masks[0]), values[0]);
+        for (std::size_t k = 1; k < kProbes; ++k)
+            match = V::And(
+                match, V::Eq(V::Or(V::Load(text + p + i + needle.probes[k]), masks[k]), values[k]));
+        return match;
+    };
+    const auto isLineEnd = [&](std::size_t i) { return V::Eq(V::Load(text + p + i), lineEnd); };
+    // A block ends at most kBlock lines, each of which needs room for its number; every candidate
+    // of a block has the needle's length of text after it.
+    while (size - p >= kBlock + length - 1 && room - count >= kBlock) {
+        std::uint64_t hits = BlockBits<V>(probesMatch);
+        const std::uint64_t ends = BlockBits<V>(isLineEnd);
+        if (checkWhole)
+            for (std::uint64_t bits = hits; bits != 0; bits &= bits - 1)
+                if (!MatchesAt(text + p + LowestBit64(bits), needle))
+                    hits &= ~(std::uint64_t{1} << LowestBit64(bits));
+        if ((hits != 0) | hit) {
+            // No match holds a line end, so each one lies before the end of its own line, or
+            // after the block's last end. Taking the matches from the ends clears exactly the
+            // ends of lines that hold one, since no borrow crosses a line end.
+            const std::uint64_t throughLastEnd =
+                ((std::uint64_t{2} << (63 - __builtin_clzll(ends | 1))) - 1) &
+                (std::uint64_t{0} - (ends != 0));
+            std::uint64_t endsWithHits = ends & ~(ends - (hits & throughLastEnd));
+            endsWithHits |= ends & (~ends + 1) & (std::uint64_t{0} - hit);
+            hit = (hit & (ends == 0)) | ((hits & ~throughLastEnd) != 0);
+            // Most blocks end at most two lines that hold a match: those are written without a
+            // branch, past `count` when there are fewer.
+            const std::size_t found = BitCount64(endsWithHits);
+            lines[count] = line + BitCount64(ends & ((endsWithHits & (~endsWithHits + 1)) - 1));
+            endsWithHits &= endsWithHits - 1;
+            lines[count + 1] = line + BitCount64(ends & ((endsWithHits & (~endsWithHits + 1)) - 1));
+            endsWithHits &= endsWithHits - 1;
+            count += found < 2 ? found : 2;
+            for (; endsWithHits != 0; endsWithHits &= endsWithHits - 1)
+                lines[count++] =
+                    line + BitCount64(ends & ((endsWithHits & (~endsWithHits + 1)) - 1));
+        }
+        line += BitCount64(ends);
+        p += kBlock;
+    }
+    // The last bytes, too few for a block, one at a time.
+    if (size - p < kBlock + length - 1) {
+        for (; p < size && count < room; ++p) {
+            if (text[p] == '\n') {
+                lines[count] = line;
+                count += hit;
+                hit = false;
+                ++line;
+            } else if (!hit && size - p >= length && MatchesAt(text + p, needle)) {
+                hit = true;
+            }
         }
     }
-    for (; p <= lastStart; ++p)
-        if (MatchesAt(text + p, needle)) return p;
-    return scan::kNotFound;
+    cursor = {p, line, hit};
+    return count;
+}
+
+template <class V>
+std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
+                          scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
+    switch (needle.probeCount) {
+        case 1:
+            return FindLinesWith<V, 1>(text, size, needle, cursor, lines, room);
+        case 2:
+            return FindLinesWith<V, 2>(text, size, needle, cursor, lines, room);
+        default:
+            return FindLinesWith<V, 3>(text, size, needle, cursor, lines, room);
+    }
 }
 
 template <class V>

@@ -102,10 +102,11 @@ void ReleasePages(void* pages, std::size_t size) noexcept {
 
 void DiscardPages(void* from, std::size_t size) noexcept {
     const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin =
-        (reinterpret_cast<std::uintptr_t>(from) + pageSize - 1) / pageSize * pageSize;
-    const auto end = (reinterpret_cast<std::uintptr_t>(from) + size) / pageSize * pageSize;
-    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    const auto address = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t skip = (pageSize - address % pageSize) % pageSize;
+    if (size <= skip) return;
+    const std::size_t whole = (size - skip) / pageSize * pageSize;
+    if (whole != 0) madvise(static_cast<char*>(from) + skip, whole, MADV_DONTNEED);
 }
 
 #else
@@ -174,11 +175,12 @@ void DiscardPages(void* from, std::size_t size) noexcept {
     SYSTEM_INFO info{};
     GetSystemInfo(&info);
     const std::uintptr_t pageSize = info.dwPageSize;
-    const auto begin =
-        (reinterpret_cast<std::uintptr_t>(from) + pageSize - 1) / pageSize * pageSize;
-    const auto end = (reinterpret_cast<std::uintptr_t>(from) + size) / pageSize * pageSize;
+    const auto address = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t skip = (pageSize - address % pageSize) % pageSize;
+    if (size <= skip) return;
+    const std::size_t whole = (size - skip) / pageSize * pageSize;
     // The pages stay committed and read as before, or as zero once the system took them.
-    if (begin < end) DiscardVirtualMemory(reinterpret_cast<void*>(begin), end - begin);
+    if (whole != 0) DiscardVirtualMemory(static_cast<char*>(from) + skip, whole);
 }
 
 #endif

@@ -2,6 +2,155 @@
 
 #include <gtest/gtest.h>
 
-TEST(AsciiUpper, FoldsOnlyAsciiLetters) {
-    EXPECT_EQ(AsciiUpper("abz AZ 09 \xE9"), "ABZ AZ 09 \xE9");
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LineReader.h"
+#include "PlainRules.h"
+
+namespace {
+
+std::unique_ptr<TDictionary> DictionaryOf(std::string_view bytes) {
+    auto dictionary = std::make_unique<TDictionary>();
+    TMemoryFile file(bytes);
+    dictionary->AppendText(ReadText(file, kLineReaderCapacity));
+    return dictionary;
 }
+
+std::vector<std::size_t> Positions(const TResultList& result, const TDictionary& dictionary) {
+    std::vector<std::size_t> positions;
+    for (const TKeyValue* entry : result)
+        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
+    return positions;
+}
+
+class Lookup : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Dict1 = DictionaryOf(
+            "ab:first\r\n"
+            "AB:second\r\n"
+            "xAbY:third\r\n"
+            "a b:spaced\r\n"
+            "\xE9t\xE9:accented \xE9\r\n"
+            ":value with an empty key\r\n"
+            "dup:one\r\n"
+            "dup:two\r\n");
+        Dict2 = DictionaryOf("only:in the second\n");
+    }
+    void TearDown() override {
+        Dict1.reset();
+        Dict2.reset();
+    }
+};
+
+TEST_F(Lookup, FiltersAsTheRulesSay) {
+    struct TCase {
+        const char* name;
+        bool byValue;
+        std::string text;
+        std::vector<std::size_t> found;
+    };
+    const TCase cases[] = {
+        {"lower case finds every case", false, "ab", {0, 1, 2}},
+        {"upper case finds the same", false, "AB", {0, 1, 2}},
+        {"a space only where the field has it", false, "a b", {3}},
+        {"a trailing space is not trimmed", false, "ab ", {}},
+        {"a leading space is not trimmed", false, " b", {3}},
+        {"bytes above 0x7F match only themselves", false, "\xE9t\xE9", {4}},
+        {"accents keep their case", false, "\xC9T\xC9", {}},
+        {"E does not find \xE9", false, "E", {}},
+        {"longer than every key", false, "abcdefghijklmnop", {}},
+        {"a key is not a value", false, "first", {}},
+        {"the empty key is never found by key", false, "value", {}},
+        {"the colon is in no key", false, "b:", {}},
+        {"a value is found", true, "SECOND", {1}},
+        {"the empty key is found by value", true, "empty key", {5}},
+        {"duplicate keys: only the matching entry", true, "two", {7}},
+        {"duplicate keys: each matching entry", false, "dup", {6, 7}},
+        {"a line break is in no field", true, "first\r\n", {}},
+        {"across the end of a value", true, "first\nAB", {}},
+        {"across key and value", true, "ab:first", {}},
+        {"longer than the value", true, "firstfirstfirst", {}},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const TResultList result =
+            row.byValue ? FilterByValue(0, row.text) : FilterByKey(0, row.text);
+        EXPECT_EQ(Positions(result, *Dict1), row.found);
+    }
+}
+
+TEST_F(Lookup, EmptyTextListsEverything) {
+    const std::vector<std::size_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(Positions(ListAll(0), *Dict1), all);
+    EXPECT_EQ(Positions(FilterByKey(0, ""), *Dict1), all);
+    EXPECT_EQ(Positions(FilterByValue(0, ""), *Dict1), all);
+    EXPECT_EQ(ListAll(0)[5]->Key, "");
+}
+
+TEST_F(Lookup, IndexChoosesTheDictionary) {
+    EXPECT_EQ(DictionaryAt(0), Dict1.get());
+    EXPECT_EQ(DictionaryAt(1), Dict2.get());
+    ASSERT_EQ(FilterByKey(1, "ONLY").size(), 1u);
+    EXPECT_EQ(FilterByKey(1, "ONLY")[0], &(*Dict2)[0]);
+    EXPECT_EQ(FilterByValue(1, "second")[0]->Key, "only");
+    for (const int index : {-1, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(DictionaryAt(index), nullptr);
+        EXPECT_TRUE(ListAll(index).empty());
+        EXPECT_TRUE(FilterByKey(index, "a").empty());
+        EXPECT_TRUE(FilterByValue(index, "").empty());
+    }
+}
+
+TEST(LookupWithoutDictionaries, FindsNothing) {
+    Dict1.reset();
+    EXPECT_TRUE(ListAll(0).empty());
+    EXPECT_TRUE(FilterByKey(0, "a").empty());
+}
+
+TEST(AsciiUpper, FoldsOnlyAsciiLetters) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    const std::string upper = AsciiUpper(all);
+    ASSERT_EQ(upper.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto c = static_cast<unsigned char>(all[i]);
+        EXPECT_EQ(static_cast<unsigned char>(upper[i]), c >= 'a' && c <= 'z' ? c - 32 : c) << i;
+    }
+}
+
+// Random dictionaries over a small alphabet, so that matches, colons and line breaks crowd each
+// other; texts are cut from the file itself, so they also run across colons and line breaks.
+TEST(LookupAgreesWithThePlainRule, OnGeneratedDictionaries) {
+    std::mt19937 random(20240611);
+    const std::string alphabet = "aAbBzZ: \r\n\xE9\xC9\x7F\x80-";
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const std::size_t size = random() % (round < 200 ? 300 : 5000);
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes += random() % 8 == 0 ? static_cast<char>(random() % 256)
+                                       : alphabet[random() % alphabet.size()];
+        }
+        Dict1 = DictionaryOf(bytes);
+        for (int search = 0; search < 20; ++search) {
+            std::string text;
+            if (search % 2 == 0 && !bytes.empty()) {
+                text = bytes.substr(random() % bytes.size(), 1 + random() % 70);
+                if (random() % 2) text = AsciiUpper(text);
+            } else {
+                for (std::size_t i = 0, n = 1 + random() % 4; i < n; ++i)
+                    text += alphabet[random() % alphabet.size()];
+            }
+            SCOPED_TRACE(::testing::Message()
+                         << "round " << round << " text " << ::testing::PrintToString(text));
+            EXPECT_EQ(Positions(FilterByKey(0, text), *Dict1), plain::Filter(*Dict1, text, false));
+            EXPECT_EQ(Positions(FilterByValue(0, text), *Dict1), plain::Filter(*Dict1, text, true));
+        }
+    }
+    Dict1.reset();
+}
+
+}  // namespace

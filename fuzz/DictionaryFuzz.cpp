@@ -1,0 +1,70 @@
+// Loads any bytes as a dictionary file and searches it, checking the result against the plain
+// rules: the entries the plain line reader makes, the layout the search relies on, and the
+// entries a fold-and-find scan selects. Input: one byte n, a search text of n % 80 bytes, then
+// the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "LineReader.h"
+#include "Lookup.h"
+#include "PlainRules.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+std::vector<std::size_t> Positions(const TResultList& result, const TDictionary& dictionary) {
+    std::vector<std::size_t> positions;
+    for (const TKeyValue* entry : result)
+        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
+    return positions;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t textLength = std::min<std::size_t>(data[0] % 80, size - 1);
+    const std::string_view text = input.substr(1, textLength);
+    const std::string_view bytes = input.substr(1 + textLength);
+
+    Dict1 = std::make_unique<TDictionary>();
+    TMemoryFile file(bytes);
+    Dict1->AppendText(ReadText(file, kLineReaderCapacity));
+    const TDictionary& dictionary = *Dict1;
+
+    // The entries are the plain reader's, and each is a view into the layout the search reads:
+    // keys and values in entry order, each ended by a line feed that neither holds.
+    const std::vector<plain::TEntry> expected = plain::Entries(bytes);
+    Check(dictionary.Count() == expected.size());
+    std::size_t keyAt = 0;
+    std::size_t valueAt = 0;
+    for (std::size_t i = 0; i < dictionary.Count(); ++i) {
+        const TKeyValue& entry = dictionary[i];
+        Check(entry.Key == expected[i].first && entry.Value == expected[i].second);
+        Check(entry.Key.find_first_of(std::string_view(":\r\n\0", 4)) == std::string_view::npos);
+        Check(entry.Value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
+        Check(entry.Key.size() + entry.Value.size() <= 4096);
+        Check(entry.Key.data() == dictionary.Keys().data() + keyAt);
+        Check(entry.Value.data() == dictionary.Values().data() + valueAt);
+        keyAt += entry.Key.size() + 1;
+        valueAt += entry.Value.size() + 1;
+        Check(dictionary.Keys()[keyAt - 1] == '\n' && dictionary.Values()[valueAt - 1] == '\n');
+    }
+    Check(keyAt == dictionary.Keys().size() && valueAt == dictionary.Values().size());
+
+    // The fast search selects what the plain rule selects.
+    if (text.empty()) {
+        Check(FilterByKey(0, text).size() == dictionary.Count());
+    } else {
+        Check(Positions(FilterByKey(0, text), dictionary) == plain::Filter(dictionary, text, false));
+        Check(Positions(FilterByValue(0, text), dictionary) == plain::Filter(dictionary, text, true));
+    }
+    Dict1.reset();
+    return 0;
+}

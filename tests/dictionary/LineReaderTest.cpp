@@ -1,0 +1,204 @@
+#include "LineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlainRules.h"
+
+namespace {
+
+using TEntries = std::vector<plain::TEntry>;
+
+TEntries EntriesOf(const TDictionary& dictionary) {
+    TEntries entries;
+    for (const TKeyValue& entry : dictionary.Entries())
+        entries.emplace_back(entry.Key, entry.Value);
+    return entries;
+}
+
+void Append(TDictionary& dictionary, std::string_view bytes) {
+    TMemoryFile file(bytes);
+    dictionary.AppendText(ReadText(file, kLineReaderCapacity));
+}
+
+TEntries Load(std::string_view bytes) {
+    TDictionary dictionary;
+    Append(dictionary, bytes);
+    return EntriesOf(dictionary);
+}
+
+std::string operator""_b(const char* text, std::size_t size) { return {text, size}; }
+
+struct TLineCase {
+    const char* name;
+    std::string bytes;
+    TEntries entries;
+};
+
+const std::string kX4998(4998, 'x');
+
+const TLineCase kLineCases[] = {
+    {"empty file", "", {}},
+    {"first byte zero", "\0a:b\n"_b, {}},
+    {"split at the first colon", "a:b:c", {{"a", "b:c"}}},
+    {"colon last", "a:", {{"a", ""}}},
+    {"colon first", ":b", {{"", "b"}}},
+    {"nothing trimmed", " a : b ", {{" a ", " b "}}},
+    {"no colon: the whole line is the value", "hello world", {{"", "hello world"}}},
+    {"CR LF, empty line between", "a:1\r\n\r\nb:2", {{"a", "1"}, {"", ""}, {"b", "2"}}},
+    {"LF, empty line between", "a:1\n\nb:2", {{"a", "1"}, {"", ""}, {"b", "2"}}},
+    {"CR, empty line between", "a:1\r\rb:2", {{"a", "1"}, {"", ""}, {"b", "2"}}},
+    {"one final break adds nothing", "a:1\r\n", {{"a", "1"}}},
+    {"two final breaks add one empty entry", "a:1\r\n\r\n", {{"a", "1"}, {"", ""}}},
+    {"a lone CR LF is one empty line", "\r\n", {{"", ""}}},
+    {"a lone LF is one empty line", "\n", {{"", ""}}},
+    {"LF CR is two breaks", "a\n\rb", {{"", "a"}, {"", ""}, {"", "b"}}},
+    {"CR CR LF is two breaks", "a\r\r\nb", {{"", "a"}, {"", ""}, {"", "b"}}},
+    {"LF LF CR LF", "\n\n\r\n", {{"", ""}, {"", ""}, {"", ""}}},
+    {"final lone CR", "a:1\r", {{"a", "1"}}},
+    {"long line cut to 4096 bytes", "k:" + kX4998, {{"k", std::string(4094, 'x')}}},
+    {"the line after a long one is whole",
+     "k:" + kX4998 + "\r\nz:1",
+     {{"k", std::string(4094, 'x')}, {"z", "1"}}},
+    {"a colon at byte 4096 still splits",
+     std::string(4095, 'k') + ":v",
+     {{std::string(4095, 'k'), ""}}},
+    {"a colon past byte 4096 is cut off",
+     std::string(4096, 'x') + ":v",
+     {{"", std::string(4096, 'x')}}},
+    {"duplicate keys in file order", "a:1\na:2", {{"a", "1"}, {"a", "2"}}},
+    {"bytes above 0x7F pass through", "\xE9t\xE9:\xC9\xFF", {{"\xE9t\xE9", "\xC9\xFF"}}},
+    {"a byte-order mark belongs to the first key", "\xEF\xBB\xBFkey:v", {{"\xEF\xBB\xBFkey", "v"}}},
+    {"a 16-bit file ends at its first zero byte", "k\0:\0v\0\r\0\n\0"_b, {{"", "k"}}},
+    {"a zero byte ends the text mid-line", "a:b\0c\nd:e"_b, {{"a", "b"}}},
+};
+
+TEST(SplitLines, FollowsTheLineReaderRules) {
+    for (const TLineCase& row : kLineCases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Load(row.bytes), row.entries);
+    }
+}
+
+TEST(SplitLines, LaysOutKeysAndValuesEachEndedByLineFeed) {
+    TDictionary dictionary;
+    Append(dictionary, "a:1\r\n\r\nbb:22:2\rnone\n");
+    EXPECT_EQ(dictionary.Keys(), "a\n\nbb\n\n");
+    EXPECT_EQ(dictionary.Values(), "1\n\n22:2\nnone\n");
+    // Every entry is a view into those two buffers.
+    for (const TKeyValue& entry : dictionary.Entries()) {
+        EXPECT_GE(entry.Key.data(), dictionary.Keys().data());
+        EXPECT_LE(entry.Key.data() + entry.Key.size(), &dictionary.Keys().back());
+        EXPECT_GE(entry.Value.data(), dictionary.Values().data());
+        EXPECT_LE(entry.Value.data() + entry.Value.size(), &dictionary.Values().back());
+    }
+}
+
+TEST(SplitLines, SecondTextJoinsTheFirst) {
+    TDictionary dictionary;
+    Append(dictionary, "a:1\nb:2");
+    const TEntries firstOnly = EntriesOf(dictionary);
+    Append(dictionary, "c:3\r\n");
+    EXPECT_EQ(EntriesOf(dictionary), (TEntries{{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+    EXPECT_EQ(dictionary.Keys(), "a\nb\nc\n");
+    EXPECT_EQ(dictionary.Values(), "1\n2\n3\n");
+    EXPECT_EQ(firstOnly.size(), 2u);
+}
+
+TEST(SplitLines, AgreesWithThePlainReaderOnLinesOfEveryLength) {
+    // Breaks and colons at every offset of the 64 KiB pieces the splitter works in.
+    std::string bytes;
+    for (std::size_t length = 0; bytes.size() < (std::size_t{3} << 16);
+         length = (length + 7) % 5003)
+        bytes += std::string(length / 3, 'k') + (length % 2 ? ":" : "") + std::string(length, 'v') +
+                 (length % 3 == 0   ? "\r\n"
+                  : length % 3 == 1 ? "\r"
+                                    : "\n");
+    EXPECT_EQ(Load(bytes), plain::Entries(bytes));
+}
+
+// A file that hands out its bytes a few at a time, may stop early, and may fail.
+class TFakeFile {
+  public:
+    TFakeFile(std::string bytes, std::uint64_t size, std::size_t failAt = SIZE_MAX)
+        : bytes_(std::move(bytes)), size_(size), failAt_(failAt) {}
+    std::uint64_t Size() const noexcept { return size_; }
+    std::size_t Read(char* into, std::size_t count) {
+        if (at_ >= failAt_) throw TLoadError("Cannot open file /fake");
+        const std::size_t got = std::min({count, bytes_.size() - at_, std::size_t{3}});
+        std::memcpy(into, bytes_.data() + at_, got);
+        at_ += got;
+        return got;
+    }
+
+  private:
+    std::string bytes_;
+    std::uint64_t size_;
+    std::size_t failAt_;
+    std::size_t at_ = 0;
+};
+
+std::string TextOf(const TText& text) { return {text.buffer.Data(), text.size}; }
+
+TEST(ReadText, ReadsInPiecesUpToTheFirstZeroByte) {
+    TFakeFile file("key:value\r\nrest\0ignored"_b, 23);
+    const TText text = ReadText(file, kLineReaderCapacity);
+    EXPECT_EQ(TextOf(text), "key:value\r\nrest");
+    EXPECT_GE(text.maxLines, 2u);
+}
+
+TEST(ReadText, ShrinkingFileGivesTheBytesRead) {
+    TFakeFile file("a:1\nb:", 1000);
+    EXPECT_EQ(TextOf(ReadText(file, kLineReaderCapacity)), "a:1\nb:");
+}
+
+TEST(ReadText, GrowingFileGivesItsSizeWhenOpened) {
+    TFakeFile file("a:1\nb:2\n", 4);
+    EXPECT_EQ(TextOf(ReadText(file, kLineReaderCapacity)), "a:1\n");
+}
+
+TEST(ReadText, ReadFailureReachesTheCaller) {
+    TFakeFile file("a:1\nb:2\n", 8, 3);
+    try {
+        ReadText(file, kLineReaderCapacity);
+        FAIL() << "no error";
+    } catch (const TLoadError& error) {
+        EXPECT_STREQ(error.what(), "Cannot open file /fake");
+    }
+}
+
+TEST(ReadText, CapacityBoundsTheTextNotTheFile) {
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        std::size_t capacity;
+        bool fits;
+    };
+    const TCase cases[] = {
+        {"text as large as the capacity", "abcde", 5, true},
+        {"text one byte larger", "abcdef", 5, false},
+        {"larger file cut short by a zero byte", "abc\0defgh"_b, 5, true},
+        {"zero byte just past the capacity", "abcde\0"_b, 5, true},
+        {"zero byte two past the capacity", "abcdef\0"_b, 5, false},
+        {"empty file, no capacity", "", 0, true},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        TFakeFile file(row.bytes, row.bytes.size());
+        if (row.fits) {
+            EXPECT_EQ(TextOf(ReadText(file, row.capacity)),
+                      row.bytes.substr(0, row.bytes.find('\0')));
+        } else {
+            try {
+                ReadText(file, row.capacity);
+                ADD_FAILURE() << "no error";
+            } catch (const TLoadError& error) {
+                EXPECT_STREQ(error.what(), "Text exceeds memo capacity");
+            }
+        }
+    }
+}
+
+}  // namespace

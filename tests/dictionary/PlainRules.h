@@ -1,0 +1,54 @@
+// The loader's and the lookup's rules written the plain way, one byte and one entry at a time:
+// what the fast code is checked against, in the tests and in the fuzzer.
+#ifndef LUMARO_TESTS_DICTIONARY_PLAINRULES_H
+#define LUMARO_TESTS_DICTIONARY_PLAINRULES_H
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Lookup.h"
+
+namespace plain {
+
+using TEntry = std::pair<std::string, std::string>;  // key, value
+
+// The entries the line reader makes of a file's bytes.
+inline std::vector<TEntry> Entries(std::string_view bytes) {
+    const std::string_view text = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+    std::vector<TEntry> entries;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = text.substr(start, end - start).substr(0, 4096);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            entries.emplace_back("", line);
+        else
+            entries.emplace_back(line.substr(0, colon), line.substr(colon + 1, 32000));
+        if (end == text.size()) break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return entries;
+}
+
+inline bool Contains(std::string_view field, std::string_view text) {
+    return AsciiUpper(field).find(AsciiUpper(text)) != std::string::npos;
+}
+
+// The positions of the entries whose Key (or Value) contains `text`.
+inline std::vector<std::size_t> Filter(const TDictionary& dictionary, std::string_view text,
+                                       bool byValue) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < dictionary.Count(); ++i)
+        if (Contains(byValue ? dictionary[i].Value : dictionary[i].Key, text)) found.push_back(i);
+    return found;
+}
+
+}  // namespace plain
+
+#endif
