@@ -179,8 +179,11 @@ void DiscardPages(void* from, std::size_t size) noexcept {
     const std::uintptr_t skip = (pageSize - address % pageSize) % pageSize;
     if (size <= skip) return;
     const std::size_t whole = (size - skip) / pageSize * pageSize;
-    // The pages stay committed and read as before, or as zero once the system took them.
-    if (whole != 0) DiscardVirtualMemory(static_cast<char*>(from) + skip, whole);
+    if (whole == 0) return;
+    // Reset pages stay committed and read as before, or as zero once the system took them;
+    // unlocking pages that were never locked takes them out of the working set at once.
+    char* const first = static_cast<char*>(from) + skip;
+    if (VirtualAlloc(first, whole, MEM_RESET, PAGE_READWRITE)) VirtualUnlock(first, whole);
 }
 
 #endif

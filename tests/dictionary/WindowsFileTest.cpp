@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -169,6 +170,28 @@ TEST(WindowsShareMode, AFileOpenForWritingCannotBeLoadedUntilItIsClosed) {
         EXPECT_EQ(LoadError(file.Name(), afterClose), "");
         EXPECT_EQ(afterClose.Count(), 2u);
     }
+}
+
+TEST(WindowsPages, DiscardedPagesStayUsableAndKeepTheirNeighbours) {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    const std::size_t page = info.dwPageSize, size = 5 * page;
+    auto* const block = static_cast<char*>(AllocatePages(size));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::count(block, block + size, '\0'), std::ptrdiff_t(size));
+    std::fill(block, block + size, 'x');
+    // Of [100, 3 pages + 100) only pages 1 and 2 lie wholly inside.
+    DiscardPages(block + 100, 3 * page);
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool discarded = i >= page && i < 3 * page;
+        if (block[i] != 'x' && !(discarded && block[i] == '\0')) {
+            ADD_FAILURE() << "byte " << i << " reads " << int(block[i]);
+            break;
+        }
+    }
+    std::fill(block, block + size, 'y');
+    EXPECT_EQ(std::count(block, block + size, 'y'), std::ptrdiff_t(size));
+    ReleasePages(block, size);
 }
 
 }  // namespace
