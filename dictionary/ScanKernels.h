@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Scan.h"
 
@@ -145,6 +146,17 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
         }
         line += BitCount64(ends);
         p += kBlock;
+        if (hit) {
+            // The rest of a line with a match needs no look: on to its end.
+            const void* end = std::memchr(text + p, '\n', size - p);
+            if (!end) {
+                p = size;
+                break;
+            }
+            lines[count++] = line++;
+            hit = false;
+            p = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - text) + 1;
+        }
     }
     // The last bytes, too few for a block, one at a time.
     if (size - p < kBlock + length - 1) {
