@@ -1,5 +1,5 @@
-// The loader on Windows: the executable's path as the system reports it, and the share mode
-// that keeps a file from being read while someone writes to it.
+// The system layer on Windows: the executable's path as the system reports it, the share mode
+// that keeps a file from being read while someone writes to it, and the page allocator.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
