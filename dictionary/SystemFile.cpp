@@ -3,7 +3,15 @@
 #include "Dictionary.h"
 
 #ifdef _WIN32
-#error "the Windows branch is not written yet"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -99,6 +107,83 @@ void DiscardPages(void* from, std::size_t size) noexcept {
     if (size <= skip) return;
     const std::size_t whole = (size - skip) / pageSize * pageSize;
     if (whole != 0) madvise(static_cast<char*>(from) + skip, whole, MADV_DONTNEED);
+}
+
+#else
+
+std::string ExecutablePath() {
+    std::wstring wide(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+        if (length == 0) return {};
+        if (length < wide.size()) {
+            wide.resize(length);
+            break;
+        }
+        wide.resize(wide.size() * 2);  // truncated: the path is longer than the buffer
+    }
+    // The core's texts are in the ANSI code page. Characters it lacks become '?', which no
+    // file name holds, rather than a best-fit look-alike that could name another file.
+    const int wideLength = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
+                                           nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return {};
+    std::string path(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, path.data(), length,
+                        nullptr, nullptr);
+    return path;
+}
+
+TSharedFile::TSharedFile(const std::string& path) : path_(path) {
+    // Readers may share the file; a handle that writes to it, now or later, may not.
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw TLoadError("Cannot open file " + path_);
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    LARGE_INTEGER size{};
+    // Only a file on disk: not a pipe, console or device that happens to have the name.
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+        CloseHandle(file);
+        throw TLoadError("Cannot open file " + path_);
+    }
+    size_ = static_cast<std::uint64_t>(size.QuadPart);
+}
+
+TSharedFile::~TSharedFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+std::size_t TSharedFile::Read(char* into, std::size_t count) {
+    // ReadFile counts in 32 bits.
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(count, std::size_t{1} << 30));
+    DWORD got = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), into, wanted, &got, nullptr))
+        throw TLoadError("Cannot open file " + path_);
+    return got;
+}
+
+void* AllocatePages(std::size_t size) noexcept {
+    // Committed memory reads as zero. Large pages would need a privilege that ordinary
+    // accounts lack, so these are the normal 4 KiB ones.
+    return VirtualAlloc(nullptr, size == 0 ? 1 : size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void ReleasePages(void* pages, std::size_t) noexcept {
+    if (pages) VirtualFree(pages, 0, MEM_RELEASE);
+}
+
+void DiscardPages(void* from, std::size_t size) noexcept {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    const std::uintptr_t pageSize = info.dwPageSize;
+    const auto address = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t skip = (pageSize - address % pageSize) % pageSize;
+    if (size <= skip) return;
+    const std::size_t whole = (size - skip) / pageSize * pageSize;
+    if (whole == 0) return;
+    // Reset pages stay committed and read as before, or as zero once the system took them;
+    // unlocking pages that were never locked takes them out of the working set at once.
+    char* const first = static_cast<char*>(from) + skip;
+    if (VirtualAlloc(first, whole, MEM_RESET, PAGE_READWRITE)) VirtualUnlock(first, whole);
 }
 
 #endif

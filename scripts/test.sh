@@ -8,3 +8,4 @@ werror=OFF
 cmake -S . -B build -DLUMARO_WERROR=$werror
 cmake --build build --parallel "$(nproc)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+scripts/test-windows.sh

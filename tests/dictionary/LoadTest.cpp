@@ -1,8 +1,10 @@
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/file.h>
+#include <sys/wait.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,8 @@ TEST(LoadDictionaryFile, DirectoryInTheFilesPlaceCannotBeOpened) {
     EXPECT_EQ(LoadError(file.Name(), dictionary), "Cannot open file " + file.Path());
 }
 
+// Locks and /proc are POSIX; WindowsFileTest.cpp has the Windows forms of these tests.
+#ifndef _WIN32
 TEST(LoadDictionaryFile, FileHeldExclusivelyCannotBeOpened) {
     const TFileBesideExecutable file("a:1\n");
     const int writer = open(file.Path().c_str(), O_RDWR);
@@ -126,6 +130,7 @@ TEST(LoadDictionaryFile, SharesTheFileWithOtherReaders) {
     EXPECT_EQ(LoadError(file.Name(), dictionary), "");
     close(reader);
 }
+#endif
 
 TEST(LoadDictionaryFile, TextOverTheCapacityAppendsNothing) {
     const TFileBesideExecutable file("a:1\nb:2\n");
@@ -160,6 +165,7 @@ TEST(DirectoryOf, KeepsEverythingUpToTheLastDelimiter) {
     }
 }
 
+#ifndef _WIN32
 TEST(ExecutablePath, IsTheRunningProgram) {
     const std::string path = ExecutablePath();
     EXPECT_EQ(path, std::filesystem::read_symlink("/proc/self/exe").string());
@@ -170,5 +176,6 @@ TEST(ExecutablePath, IsTheRunningProgram) {
     EXPECT_EQ(self.st_ino, named.st_ino);
     EXPECT_EQ(DirectoryOf(path).back(), '/');
 }
+#endif
 
 }  // namespace

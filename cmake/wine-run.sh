@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine's 64-bit loader, quietly and in a prefix of our own
+# (never ~/.wine): $WINEPREFIX when set, else one per user under the temporary directory.
+set -euo pipefail
+loader=""
+for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
+    if [ -n "$candidate" ] && [ -x "$candidate" ]; then loader=$candidate; break; fi
+done
+if [ -z "$loader" ]; then
+    echo "wine-run.sh: Wine's 64-bit loader not found (Debian package wine64)" >&2
+    exit 127
+fi
+server=$(dirname "$loader")/wineserver
+[ -x "$server" ] || server=$(command -v wineserver || true)
+export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/lumaro-wineprefix-$(id -u)}
+export WINEDEBUG=-all
+# No Mono or Gecko: the programs need neither, and setup would look for them.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+# Wine's background processes (its server, services, device drivers) keep the standard
+# streams of the program that started them; started by a test, they would hold ctest's
+# pipes open until they exit. So whoever finds no server starts one, with Wine's services,
+# away from our streams (and from the lock), and creates the prefix on first use; the others
+# wait for that.
+mkdir -p "$WINEPREFIX"
+exec 9>"$WINEPREFIX/.lumaro-lock"
+flock 9
+if "$server" -p30 </dev/null >/dev/null 2>&1 9>&-; then  # fails when a server already runs
+    boot=()
+    [ -f "$WINEPREFIX/.lumaro-ready" ] || boot=(--init)
+    "$loader" wineboot "${boot[@]}" </dev/null >/dev/null 2>&1 9>&-
+    touch "$WINEPREFIX/.lumaro-ready"
+fi
+exec 9>&-
+exec "$loader" "$@"
