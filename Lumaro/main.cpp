@@ -1,9 +1,8 @@
-#include <QApplication>
-
+#include "Application.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
     TForm1 form;
     Form1 = &form;
     form.show();
