@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, where missing.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libgtest-dev googletest libbenchmark-dev
-          xvfb xauth clang libclang-rt-14-dev)
+          xvfb xauth clang libclang-rt-14-dev
+          desktop-file-utils dpkg-dev file)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")

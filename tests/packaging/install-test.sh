@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs the viewer into a temporary prefix, starts the installed bin/lumaro from
+# another current directory with the probe preloaded, and checks that the window
+# shows both installed dictionaries and that the run wrote nothing.
+#   install-test.sh <build dir> <probe library>
+#   install-test.sh --prefix <installed prefix> <probe library>   (e.g. an unpacked .deb)
+set -euo pipefail
+
+if [ "$1" = --prefix ]; then
+    prefix=$2 probe=$3
+else
+    prefix= probe=$2
+fi
+[ -f "$probe" ] || { echo "SKIP: no probe library at $probe"; exit 77; }
+probe=$(realpath "$probe")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -z "$prefix" ]; then
+    prefix=$work/prefix
+    cmake --install "$1" --prefix "$prefix" >/dev/null
+fi
+mkdir "$work/cwd" "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+
+# Every path under a folder with its type, size, time of change and link target.
+snapshot() { (cd "$1" && find . -printf '%p %y %s %C@ %l\n' | LC_ALL=C sort); }
+# What the window should list first: the file's line count and its first key.
+expected() { echo "$1 rows=$(awk 'END { print NR }' "$2") first=$(head -n 1 "$2" | cut -d: -f1)"; }
+
+before=$(snapshot "$prefix")
+status=0
+(cd "$work/cwd" && HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" timeout 60 "$prefix/bin/lumaro") \
+    >"$work/out" 2>"$work/err" || status=$?
+report=$(sed -n 's/^probe: //p' "$work/out")
+echo "$report"
+
+fail() { echo "FAIL: $*"; cat "$work/err"; exit 1; }
+[ "$status" -eq 0 ] || fail "lumaro exited with status $status"
+[ "$(snapshot "$prefix")" = "$before" ] || fail "the run changed the install folder"
+[ -z "$(ls -A "$work/cwd")" ] || fail "the run wrote into the current directory"
+for folder in home runtime; do
+    [ -z "$(ls -A "$work/$folder")" ] || fail "the run wrote into the $folder directory"
+done
+! grep -q '^box ' <<<"$report" || fail "a box was shown"
+grep -qx 'icon 48x48' <<<"$report" || fail "the window has no 48 px icon"
+for line in "$(expected Dict1 "$prefix/lib/lumaro/LUMARO1.TXT")" \
+            "$(expected Dict2 "$prefix/lib/lumaro/LUMARO2.TXT")"; do
+    grep -qxF "$line" <<<"$report" || fail "expected '$line'"
+done
+echo "PASS"
