@@ -38,13 +38,13 @@ TListBox::TListBox(QWidget* parent) : QListView(parent) {
     setItemDelegate(new TFixedRowDelegate(this));
 }
 
-int TListBox::itemIndex() const {
+int TListBox::ItemIndex() const {
     if (!selectionModel()) return -1;
     const QModelIndexList selected = selectionModel()->selectedRows(modelColumn());
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-void TListBox::setItemIndex(int row) {
+void TListBox::SetItemIndex(int row) {
     if (!model()) return;
     const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
     if (index.isValid())
@@ -55,9 +55,9 @@ void TListBox::setItemIndex(int row) {
 
 template <typename Action>
 void TListBox::AsUser(Action action) {
-    const int before = itemIndex();
+    const int before = ItemIndex();
     action();
-    if (itemIndex() != before) emit userSelectionChanged();
+    if (ItemIndex() != before) emit Click();
 }
 
 void TListBox::keyboardSearch(const QString&) {}
@@ -112,13 +112,13 @@ bool TListBox::TypeKey(const QKeyEvent& event) {
     }
 
     if (typedPrefix_.isEmpty()) {
-        setItemIndex(0);
-        emit userSelectionChanged();
+        SetItemIndex(0);
+        emit Click();
         return true;
     }
     if (const int row = FirstRowStartingWith(typedPrefix_); row >= 0) {
-        setItemIndex(row);
-        emit userSelectionChanged();
+        SetItemIndex(row);
+        emit Click();
     }
     return true;
 }

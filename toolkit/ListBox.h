@@ -10,16 +10,16 @@ class QMouseEvent;
 
 // Shows the DisplayRole texts of any list model, one 13-pixel row each.
 //
-// The selection is one row or none (itemIndex() -1). The user changes it with the mouse,
+// The selection is one row or none (ItemIndex() -1). The user changes it with the mouse,
 // the arrow, Home, End and Page keys, or by typing: typed characters build a prefix, and the
 // first row from the top whose text starts with it (case ignored) is selected. The prefix
 // starts afresh when kTypedPrefixRestartMs or more have passed since the previous typed key;
 // Backspace removes its last character, and a Backspace that leaves it empty selects the
 // first row. The time between keys is that of the key events' timestamps.
 //
-// userSelectionChanged() tells of every selection the user makes; a typed prefix that
-// finds a row, or a Backspace that empties it, tells of it even when the row was already
-// selected. Selecting from code and resetting the model never raise it.
+// Click() tells of every selection the user makes; a typed prefix that finds a row, or a
+// Backspace that empties it, tells of it even when the row was already selected. Selecting
+// from code and resetting the model never raise it.
 class TListBox : public QListView {
     Q_OBJECT
   public:
@@ -30,15 +30,16 @@ class TListBox : public QListView {
     Q_DISABLE_COPY_MOVE(TListBox)
 
     // The selected row, or -1.
-    int itemIndex() const;
+    int ItemIndex() const;
     // Selects `row` and scrolls it into view; -1 or a row out of range clears the selection.
-    void setItemIndex(int row);
+    void SetItemIndex(int row);
 
     // Qt's own incremental search, replaced by the typed prefix.
     void keyboardSearch(const QString& search) override;
 
   signals:
-    void userSelectionChanged();
+    // The user selected a row (or typed); ItemIndex() already holds the selection.
+    void Click();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

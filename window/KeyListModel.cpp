@@ -7,14 +7,14 @@
 
 TKeyListModel::TKeyListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void TKeyListModel::setResult(TResultList result) {
+void TKeyListModel::SetResult(TResultList result) {
     beginResetModel();
     result_.swap(result);
     endResetModel();
     // `result` now holds the old rows and is released here, after the views have let go.
 }
 
-const TKeyValue* TKeyListModel::entry(int row) const noexcept {
+const TKeyValue* TKeyListModel::Entry(int row) const noexcept {
     if (row < 0 || static_cast<std::size_t>(row) >= result_.size()) return nullptr;
     return result_[static_cast<std::size_t>(row)];
 }
@@ -28,13 +28,13 @@ int TKeyListModel::rowCount(const QModelIndex& parent) const {
 // The view asks for the index of every row as it lays them out; this answers without the
 // base class's virtual calls, a quarter of that layout's time.
 QModelIndex TKeyListModel::index(int row, int column, const QModelIndex& parent) const {
-    if (parent.isValid() || column != 0 || !entry(row)) return {};
+    if (parent.isValid() || column != 0 || !Entry(row)) return {};
     return createIndex(row, column);
 }
 
 QVariant TKeyListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || index.model() != this) return {};
-    const TKeyValue* shown = entry(index.row());
+    const TKeyValue* shown = Entry(index.row());
     if (!shown) return {};
     return ScreenText(shown->Key);
 }

@@ -15,10 +15,10 @@ class TKeyListModel : public QAbstractListModel {
     Q_DISABLE_COPY_MOVE(TKeyListModel)
 
     // Shows `result` instead of the rows shown so far; an empty one empties the list.
-    void setResult(TResultList result);
-    const TResultList& result() const noexcept { return result_; }
+    void SetResult(TResultList result);
+    const TResultList& Result() const noexcept { return result_; }
     // The entry of `row`, or nullptr when there is no such row.
-    const TKeyValue* entry(int row) const noexcept;
+    const TKeyValue* Entry(int row) const noexcept;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

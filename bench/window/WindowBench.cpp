@@ -54,9 +54,9 @@ struct TShownList {
     }
 
     void Show(TResultList result) {
-        model.setResult(std::move(result));
-        list.setItemIndex(0);
-        const TKeyValue* entry = model.entry(list.itemIndex());
+        model.SetResult(std::move(result));
+        list.SetItemIndex(0);
+        const TKeyValue* entry = model.Entry(list.ItemIndex());
         value.setPlainText(entry ? ScreenText(entry->Value) : QString());
     }
 

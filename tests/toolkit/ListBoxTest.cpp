@@ -37,7 +37,7 @@ class ListBoxTest : public QObject {
         list_->resize(159, 152);
         list_->show();
         QVERIFY(QTest::qWaitForWindowExposed(list_.get()));
-        list_->setItemIndex(0);
+        list_->SetItemIndex(0);
     }
 
     void cleanup() { list_->reset(); }
@@ -79,22 +79,22 @@ class ListBoxTest : public QObject {
         QFETCH(QStringList, keys);
         QFETCH(QString, selected);
         QFETCH(int, told);
-        QSignalSpy spy(list_.get(), &TListBox::userSelectionChanged);
+        QSignalSpy spy(list_.get(), &TListBox::Click);
         for (const QString& key : keys) {
             const auto at = key.lastIndexOf(u'@');
             Type(list_.get(), key.left(at), key.mid(at + 1).toULongLong());
         }
         QCOMPARE(list_->currentIndex().data().toString(), selected);
-        QCOMPARE(kKeys.value(list_->itemIndex()), selected);
+        QCOMPARE(kKeys.value(list_->ItemIndex()), selected);
         QCOMPARE(spy.count(), told);
     }
 
     void backspaceOnAnEmptyListTellsOfNoSelection() {
         model_.setStringList({});
-        QSignalSpy spy(list_.get(), &TListBox::userSelectionChanged);
+        QSignalSpy spy(list_.get(), &TListBox::Click);
         Type(list_.get(), "\b", 0);
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(list_->itemIndex(), -1);
+        QCOMPARE(list_->ItemIndex(), -1);
     }
 
     void userActions_data() {
@@ -123,11 +123,11 @@ class ListBoxTest : public QObject {
         QFETCH(int, from);
         QFETCH(int, selected);
         QFETCH(int, told);
-        list_->setItemIndex(from);
+        list_->SetItemIndex(from);
         QList<int> seen;  // the selection each time the list tells of one
         const QObject listening;
-        connect(list_.get(), &TListBox::userSelectionChanged, &listening,
-                [&] { seen.append(list_->itemIndex()); });
+        connect(list_.get(), &TListBox::Click, &listening,
+                [&] { seen.append(list_->ItemIndex()); });
 
         const QStringList words = action.split(u' ');
         const auto rowCentre = [&](int word) {
@@ -157,22 +157,22 @@ class ListBoxTest : public QObject {
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(2));
         }
 
-        QCOMPARE(list_->itemIndex(), selected);
+        QCOMPARE(list_->ItemIndex(), selected);
         QCOMPARE(seen.size(), told);
         if (told > 0) QCOMPARE(seen.last(), selected);
     }
 
     void selectingFromCodeNeverTells() {
-        QSignalSpy spy(list_.get(), &TListBox::userSelectionChanged);
-        list_->setItemIndex(4);
-        QCOMPARE(list_->itemIndex(), 4);
-        list_->setItemIndex(-1);
-        QCOMPARE(list_->itemIndex(), -1);
-        list_->setItemIndex(2);
+        QSignalSpy spy(list_.get(), &TListBox::Click);
+        list_->SetItemIndex(4);
+        QCOMPARE(list_->ItemIndex(), 4);
+        list_->SetItemIndex(-1);
+        QCOMPARE(list_->ItemIndex(), -1);
+        list_->SetItemIndex(2);
         model_.setStringList({"x", "y"});  // the list is emptied and refilled
-        QCOMPARE(list_->itemIndex(), -1);
-        list_->setItemIndex(2);  // no such row
-        QCOMPARE(list_->itemIndex(), -1);
+        QCOMPARE(list_->ItemIndex(), -1);
+        list_->SetItemIndex(2);  // no such row
+        QCOMPARE(list_->ItemIndex(), -1);
         QCOMPARE(spy.count(), 0);
     }
 
@@ -180,7 +180,7 @@ class ListBoxTest : public QObject {
         QStringList many;
         for (int i = 0; i < 1000; ++i) many << QString::number(i);
         model_.setStringList(many);
-        list_->setItemIndex(900);
+        list_->SetItemIndex(900);
         QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(900))));
     }
 

@@ -24,21 +24,21 @@ class KeyListModelTest : public QObject {
   private slots:
     void rowsShowTheKeysOfTheResultInItsOrder() {
         TKeyListModel model;
-        model.setResult(ResultOf({2, 1, 0, 3}));
+        model.SetResult(ResultOf({2, 1, 0, 3}));
         QCOMPARE(model.rowCount(), 4);
         QStringList shown;
         for (int row = 0; row < model.rowCount(); ++row)
             shown << model.data(model.index(row, 0)).toString();
         QCOMPARE(shown, (QStringList{"dalu", "cafér", "dalu", ""}));
-        QCOMPARE(model.entry(0), &kEntries[2]);
-        QCOMPARE(model.entry(2), &kEntries[0]);
+        QCOMPARE(model.Entry(0), &kEntries[2]);
+        QCOMPARE(model.Entry(2), &kEntries[0]);
     }
 
     void outsideTheRowsThereIsNothing() {
         TKeyListModel model;
-        model.setResult(ResultOf({0, 1}));
-        QCOMPARE(model.entry(-1), nullptr);
-        QCOMPARE(model.entry(2), nullptr);
+        model.SetResult(ResultOf({0, 1}));
+        QCOMPARE(model.Entry(-1), nullptr);
+        QCOMPARE(model.Entry(2), nullptr);
         QVERIFY(!model.index(2, 0).isValid());
         QVERIFY(!model.index(-1, 0).isValid());
         QVERIFY(!model.index(0, 1).isValid());
@@ -54,11 +54,11 @@ class KeyListModelTest : public QObject {
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
-        model.setResult(ResultOf({0, 1, 2}));
-        model.setResult(ResultOf({3}));
+        model.SetResult(ResultOf({0, 1, 2}));
+        model.SetResult(ResultOf({3}));
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.data(model.index(0, 0)).toString(), "");
-        model.setResult({});
+        model.SetResult({});
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(resets.count(), 3);
         QCOMPARE(inserts.count(), 0);
