@@ -21,6 +21,16 @@ void RunGuarded(Action&& action) noexcept {
     }
 }
 
+// Connects `signal` to `handler` through RunGuarded: what the handler throws is shown and
+// goes no further, in particular not into the Qt code that emitted the signal.
+template <typename Sender, typename Signal, typename Receiver>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver,
+                                       void (Receiver::*handler)()) {
+    return QObject::connect(sender, signal, receiver, [receiver, handler] {
+        RunGuarded([receiver, handler] { (receiver->*handler)(); });
+    });
+}
+
 // Qt's event loop is not written for exceptions: an event handler that throws has its
 // exception shown here, and the loop goes on as if the event had not been handled.
 class TApplication : public QApplication {

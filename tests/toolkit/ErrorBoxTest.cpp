@@ -1,47 +1,12 @@
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
 #include "Application.h"
 #include "ErrorBox.h"
+#include "ShownBoxes.h"
 
 namespace {
-
-// What the error boxes shown while an action ran said; each is closed with its OK button.
-struct TShownBoxes {
-    int count = 0;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-};
-
-template <typename Action>
-TShownBoxes WatchErrorBoxes(Action action) {
-    TShownBoxes shown;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible()) continue;
-            ++shown.count;
-            shown.title = box->windowTitle();
-            shown.text = box->text();
-            shown.icon = box->icon();
-            shown.buttons = box->standardButtons();
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                QTest::mouseClick(ok, Qt::LeftButton);
-            else
-                box->reject();
-        }
-    });
-    watch.start();
-    action();
-    return shown;
-}
 
 // Throws what it is given from its event handler.
 class TThrowingObject : public QObject {
@@ -52,6 +17,16 @@ class TThrowingObject : public QObject {
         ++events;
         if (toThrow) std::rethrow_exception(std::exchange(toThrow, nullptr));
         return true;
+    }
+};
+
+// A handler that fails.
+class TFailingHandler : public QObject {
+  public:
+    int calls = 0;
+    void Handle() {
+        ++calls;
+        throw std::runtime_error("Handler failed");
     }
 };
 
@@ -119,7 +94,7 @@ class ErrorBoxTest : public QObject {
 
     void theBoxHasAStopIconOneOkButtonAndTheApplicationTitle() {
         const TShownBoxes shown =
-            WatchErrorBoxes([] { ShowErrorBox("Cannot open file /opt/q/LUMARO2.TXT"); });
+            WatchBoxes([] { ShowErrorBox("Cannot open file /opt/q/LUMARO2.TXT"); });
         QCOMPARE(shown.count, 1);
         QCOMPARE(shown.title, "Errorboxtest");
         QCOMPARE(shown.text, "Cannot open file /opt/q/LUMARO2.TXT.");
@@ -143,7 +118,7 @@ class ErrorBoxTest : public QObject {
         QFETCH(std::exception_ptr, error);
         QFETCH(QString, shown);
         int steps = 0;
-        const TShownBoxes boxes = WatchErrorBoxes([&] {
+        const TShownBoxes boxes = WatchBoxes([&] {
             RunGuarded([&] {
                 ++steps;
                 std::rethrow_exception(error);
@@ -161,7 +136,7 @@ class ErrorBoxTest : public QObject {
         QEvent sent(QEvent::User);
         bool handled = true;
         const TShownBoxes boxes =
-            WatchErrorBoxes([&] { handled = QCoreApplication::sendEvent(&object, &sent); });
+            WatchBoxes([&] { handled = QCoreApplication::sendEvent(&object, &sent); });
         QCOMPARE(boxes.count, 1);
         QCOMPARE(boxes.text, "Cannot open file /x.");
         QVERIFY(!handled);
@@ -169,9 +144,20 @@ class ErrorBoxTest : public QObject {
         object.toThrow = std::make_exception_ptr(std::runtime_error("posted"));
         QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
         QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
-        const TShownBoxes posted = WatchErrorBoxes([&] { QTRY_COMPARE(object.events, 3); });
+        const TShownBoxes posted = WatchBoxes([&] { QTRY_COMPARE(object.events, 3); });
         QCOMPARE(posted.count, 1);
         QCOMPARE(posted.text, "posted.");
+    }
+
+    void anErrorInAGuardedConnectionIsShownAndGoesNoFurther() {
+        QObject sender;
+        TFailingHandler handler;
+        ConnectGuarded(&sender, &QObject::objectNameChanged, &handler, &TFailingHandler::Handle);
+        const TShownBoxes boxes = WatchBoxes([&] { sender.setObjectName("emits"); });
+        QCOMPARE(handler.calls, 1);
+        QCOMPARE(boxes.count, 1);
+        QCOMPARE(boxes.text, "Handler failed.");
+        QCOMPARE(sender.objectName(), "emits");
     }
 };
 
