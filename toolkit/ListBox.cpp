@@ -8,8 +8,8 @@
 
 namespace {
 
-// Every row is kItemHeight high and no wider than the view: a long text is cut at the right
-// edge instead of growing a horizontal scroll bar.
+// Every row is kItemHeight high and no wider than the view, so that there is no sideways
+// scrolling.
 class TFixedRowDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -32,6 +32,7 @@ bool IsTypedText(const QString& text) {
 TListBox::TListBox(QWidget* parent) : QListView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideNone);  // a long text is cut at the edge, as in a list box
     setUniformItemSizes(true);
     setLayoutMode(QListView::Batched);
     setBatchSize(kLayoutBatchRows);

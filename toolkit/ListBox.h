@@ -8,7 +8,7 @@
 class QKeyEvent;
 class QMouseEvent;
 
-// Shows the DisplayRole texts of any list model, one 13-pixel row each.
+// Shows the DisplayRole texts of any list model, one 13-pixel row each, cut at the right edge.
 //
 // The selection is one row or none (ItemIndex() -1). The user changes it with the mouse,
 // the arrow, Home, End and Page keys, or by typing: typed characters build a prefix, and the
