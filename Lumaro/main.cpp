@@ -1,10 +1,10 @@
-#include <QApplication>
 #include <QIcon>
 
+#include "Application.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(":/icons/lumaro.png"));
     TForm1 form;
     Form1 = &form;

@@ -1,8 +1,20 @@
 #include "Unit1.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
+#include <memory>
+
+#include "Align.h"
+#include "Application.h"
+#include "Dictionary.h"
+#include "KeyListModel.h"
+#include "ListBox.h"
+#include "Lookup.h"
 #include "Panel.h"
+#include "RadioGroup.h"
+#include "ScreenText.h"
 
 TForm1* Form1 = nullptr;
 
@@ -10,9 +22,88 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     CreateControls();
     ApplyProperties();
     WireEvents();
+    // A start-up error ends the start-up there; it is shown, and the window is made all the same.
+    RunGuarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+    hide();
+    FormDestroy();
+}
+
+void TForm1::FormCreate() {
+    Dict1 = std::make_unique<TDictionary>();
+    Dict2 = std::make_unique<TDictionary>();
+    LoadDictionaryFile("LUMARO1.TXT", *Dict1);
+    LoadDictionaryFile("LUMARO2.TXT", *Dict2);
+    SetAlign(mResultValue, alClient);
+    SetAlign(ValuePanel, alClient);
+    SetAlign(ListBox1, alClient);
+    ShowAllEntries(0);
+}
+
+void TForm1::eSearch1Change() {
+    ListBox1Items->SetResult({});
+    const QString text = eSearch1->text();
+    if (text.isEmpty()) {
+        ShowAllEntries(rgDBase->ItemIndex());
+        return;
+    }
+    ListBox1Items->SetResult(FilterByKey(rgDBase->ItemIndex(), SystemBytes(text)));
+    if (ListBox1Items->rowCount() > 0) ListBox1->SetItemIndex(0);
+    ListBox1Click();
+}
+
+// The value display, also run after every rebuild of the list.
+void TForm1::ListBox1Click() {
+    const TKeyValue* selected = ListBox1Items->Entry(ListBox1->ItemIndex());
+    if (!selected)
+        mResultValue->clear();
+    else
+        mResultValue->setPlainText(ScreenText(selected->Value));
+}
+
+void TForm1::rgDBaseClick() { ShowAllEntries(rgDBase->ItemIndex()); }
+
+void TForm1::FormDestroy() {
+    try {
+        ListBox1Items->SetResult({});  // the list lets go of the entries before they go
+        Dict1.reset();
+        Dict2.reset();
+    } catch (...) {
+        // Shutdown reports nothing.
+    }
 }
 
 // Each search box ends a fixed distance before the right edge of its bar.
 void TForm1::Panel4Resize() { eSearch2->resize(Panel4->width() - 50, eSearch2->height()); }
 
 void TForm1::Panel2Resize() { eSearch1->resize(Panel2->width() - 40, eSearch1->height()); }
+
+void TForm1::eSearch2Change() {
+    ListBox1Items->SetResult({});
+    const QString text = eSearch2->text();
+    if (text.isEmpty()) {
+        ShowAllEntries(rgDBase->ItemIndex());
+        return;
+    }
+    ListBox1Items->SetResult(FilterByValue(rgDBase->ItemIndex(), SystemBytes(text)));
+    if (ListBox1Items->rowCount() > 0) ListBox1->SetItemIndex(0);
+    ListBox1Click();
+}
+
+// Changing the flag makes a new native window and hides the old one; the widgets, and all
+// they show, stay as they are. No handler runs but the panels' resize handlers.
+void TForm1::CheckBox1Click() {
+    const bool active = isActiveWindow();
+    setWindowFlag(Qt::WindowStaysOnTopHint, CheckBox1->isChecked());
+    show();
+    if (active) activateWindow();
+}
+
+void TForm1::ShowAllEntries(int index) {
+    ListBox1Items->SetResult({});
+    ListBox1Items->SetResult(ListAll(index));
+    if (ListBox1Items->rowCount() > 0) ListBox1->SetItemIndex(0);
+    ListBox1Click();
+}

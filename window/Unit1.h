@@ -7,24 +7,27 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPlainTextEdit;
+class TKeyListModel;
+class TListBox;
 class TPanel;
 class TRadioGroup;
 class TSplitter;
 
-// The window "Quorvel". Its controls are built from the form description in Unit1Form.cpp;
-// Panel2Resize and Panel4Resize keep the search boxes fitted to their bars.
+// The window "Quorvel". Its controls are built from the form description in Unit1Form.cpp.
+// FormCreate loads the dictionaries and shows the first; the handlers answer the user, each
+// connected to the signal that tells of the user's action and of nothing done from code.
 class TForm1 : public TForm {
     Q_OBJECT
   public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
     Q_DISABLE_COPY_MOVE(TForm1)
 
     // The controls, owned by the window, in their declaration order.
     QPlainTextEdit* Memo1 = nullptr;
     TPanel* Panel1 = nullptr;
-    QListView* ListBox1 = nullptr;
+    TListBox* ListBox1 = nullptr;
     TPanel* Panel2 = nullptr;
     QLineEdit* eSearch1 = nullptr;
     TPanel* ValuePanel = nullptr;
@@ -39,14 +42,26 @@ class TForm1 : public TForm {
     QCheckBox* CheckBox1 = nullptr;
 
   private slots:
+    void FormCreate();
+    void eSearch1Change();
+    void ListBox1Click();
+    void rgDBaseClick();
+    void FormDestroy();
     void Panel4Resize();
     void Panel2Resize();
+    void eSearch2Change();
+    void CheckBox1Click();
 
   private:
+    void ShowAllEntries(int index);
+
     // Unit1Form.cpp: the form description and what builds the window from it.
     void CreateControls();
     void ApplyProperties();
     void WireEvents();
+
+    // ListBox1's items: the entries of the result it shows.
+    TKeyListModel* ListBox1Items = nullptr;
 };
 
 extern TForm1* Form1;

@@ -2,7 +2,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <algorithm>
@@ -11,7 +10,9 @@
 #include <vector>
 
 #include "Align.h"
-#include "ItemHeight.h"
+#include "Application.h"
+#include "KeyListModel.h"
+#include "ListBox.h"
 #include "Panel.h"
 #include "RadioGroup.h"
 #include "Splitter.h"
@@ -63,7 +64,6 @@ const QRect kFormFrame(2, 107, 459, 263);  // outer bounds on the screen, frame 
 constexpr char kFormCaption[] = "Quorvel";
 constexpr char kFontFamily[] = "MS Sans Serif";
 constexpr int kFontPointSize = 8;
-constexpr int kListItemHeight = 13;
 constexpr int kSplitterMinSize = 30;
 constexpr int kDBaseColumns = 2;
 constexpr int kDBaseItemIndex = 0;
@@ -138,14 +138,8 @@ void TForm1::ApplyProperties() {
     Memo1->hide();
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setLayoutMode(QListView::Batched);
-    ListBox1->setBatchSize(1000);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A long key is cut at the edge, as in a plain list box: no ellipsis, no sideways scrolling.
-    ListBox1->setTextElideMode(Qt::ElideNone);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SetItemHeight(ListBox1, kListItemHeight);
+    ListBox1Items = new TKeyListModel(ListBox1);
+    ListBox1->setModel(ListBox1Items);
 
     eSearch1->setStyleSheet(kFlatEditStyle);
     eSearch2->setStyleSheet(kFlatEditStyle);
@@ -177,7 +171,15 @@ void TForm1::ApplyProperties() {
     ListBox1->setFocus();
 }
 
+// Each handler hears of the user's doing only: a search box's edits (textEdited, not
+// textChanged), the list's and the selector's choices, the check box's toggles. An error in a
+// handler is shown and ends it there (ConnectGuarded).
 void TForm1::WireEvents() {
-    connect(Panel2, &TPanel::Resized, this, &TForm1::Panel2Resize);
-    connect(Panel4, &TPanel::Resized, this, &TForm1::Panel4Resize);
+    ConnectGuarded(eSearch1, &QLineEdit::textEdited, this, &TForm1::eSearch1Change);
+    ConnectGuarded(ListBox1, &TListBox::Click, this, &TForm1::ListBox1Click);
+    ConnectGuarded(rgDBase, &TRadioGroup::Click, this, &TForm1::rgDBaseClick);
+    ConnectGuarded(Panel4, &TPanel::Resized, this, &TForm1::Panel4Resize);
+    ConnectGuarded(Panel2, &TPanel::Resized, this, &TForm1::Panel2Resize);
+    ConnectGuarded(eSearch2, &QLineEdit::textEdited, this, &TForm1::eSearch2Change);
+    ConnectGuarded(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
 }

@@ -17,6 +17,7 @@
 
 #include "Align.h"
 #include "RadioGroup.h"
+#include "ShownBoxes.h"
 #include "Unit1.h"
 
 namespace {
@@ -44,6 +45,14 @@ QList<std::pair<const char*, QRect>> GeometryTable(int W, int H, int P) {
 QString NameOf(const QWidget* widget) {
     if (auto* item = qobject_cast<const QRadioButton*>(widget)) return item->text();
     return widget ? widget->objectName() : QString("(none)");
+}
+
+// The window as the form description lays it out: there are no dictionaries beside this test,
+// so start-up stops at the first file and leaves the layout alone (its error box is closed).
+std::unique_ptr<TForm1> NewForm() {
+    std::unique_ptr<TForm1> form;
+    WatchBoxes([&form] { form = std::make_unique<TForm1>(); });
+    return form;
 }
 
 }  // namespace
@@ -90,7 +99,7 @@ class LayoutTest : public QObject {
 
 // Shows a new window; with `startUpLayout`, laid out as the end of start-up leaves it.
 bool LayoutTest::Show(bool startUpLayout, QSize client) {
-    form_ = std::make_unique<TForm1>();
+    form_ = NewForm();
     if (startUpLayout) {
         SetAlign(Control("mResultValue"), alClient);
         SetAlign(Control("ValuePanel"), alClient);
@@ -133,7 +142,7 @@ void LayoutTest::windowAsDesigned() {
 // Until start-up aligns them, the key list, the value pane and the value box keep the places of
 // the form description; that is what the window shows when a dictionary file is missing.
 void LayoutTest::descriptionStateBeforeStartUpLayout() {
-    form_ = std::make_unique<TForm1>();
+    form_ = NewForm();
     QCOMPARE(Control("eSearch1")->width(), 121);  // the bars have not been sized at run time yet
 
     QVERIFY(Show(false));

@@ -1,0 +1,204 @@
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTest>
+
+#include <memory>
+
+#include "ListBox.h"
+
+namespace {
+
+const QStringList kKeys = {"alvar", "Ambra", "bel",   "bel ami", "bresk",
+                           "cafér", "corin", "rinna", "zelt"};
+
+// Sends one typed key, as the system would, stamped with `timestamp` milliseconds.
+void Type(QWidget* widget, const QString& key, quint64 timestamp) {
+    const bool backspace = key == "\b";
+    const auto code = backspace ? Qt::Key_Backspace : Qt::Key_unknown;
+    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, code, Qt::NoModifier, key);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+}  // namespace
+
+class ListBoxTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        model_.setStringList(kKeys);
+        list_ = std::make_unique<TListBox>();
+        list_->setModel(&model_);
+        list_->resize(159, 152);
+        list_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list_.get()));
+        list_->SetItemIndex(0);
+    }
+
+    void cleanup() { list_->reset(); }
+
+    // Keys as "text@milliseconds"; "\b" is Backspace.
+    void typedPrefix_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("told");
+
+        QTest::newRow("a letter selects the first key from the top starting with it")
+            << QStringList{"b@0"} << "bel" << 1;
+        QTest::newRow("the next key within 500 ms lengthens the prefix")
+            << QStringList{"b@1000", "r@1499"} << "bresk" << 2;
+        QTest::newRow("500 ms after the previous key the prefix starts afresh")
+            << QStringList{"b@1000", "r@1500"} << "rinna" << 2;
+        QTest::newRow("a repeated letter lengthens the prefix, it does not step on")
+            << QStringList{"b@0", "b@10"} << "bel" << 1;
+        QTest::newRow("case is ignored") << QStringList{"A@0", "M@1"} << "Ambra" << 2;
+        QTest::newRow("the selected key is selected again") << QStringList{"a@0"} << "alvar" << 1;
+        QTest::newRow("no match changes nothing") << QStringList{"x@0"} << "alvar" << 0;
+        QTest::newRow("a blank is part of the prefix")
+            << QStringList{"b@0", "e@1", "l@2", " @3"} << "bel ami" << 4;
+        QTest::newRow("a letter above ASCII")
+            << QStringList{"c@0", "a@1", "f@2", "é@3"} << "cafér" << 4;
+        QTest::newRow("Backspace removes the last character")
+            << QStringList{"b@0", "r@1", "\b@2"} << "bel" << 3;
+        QTest::newRow("an unmatched character stays in the prefix until removed")
+            << QStringList{"b@0", "x@1", "\b@2"} << "bel" << 2;
+        QTest::newRow("Backspace to an empty prefix selects the first key")
+            << QStringList{"r@0", "\b@1"} << "alvar" << 2;
+        QTest::newRow("Backspace on an empty prefix selects the first key")
+            << QStringList{"\b@0"} << "alvar" << 1;
+        QTest::newRow("Backspace after a pause removes from a fresh, empty prefix")
+            << QStringList{"b@1000", "r@1001", "\b@1600"} << "alvar" << 3;
+    }
+
+    void typedPrefix() {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, selected);
+        QFETCH(int, told);
+        QSignalSpy spy(list_.get(), &TListBox::Click);
+        for (const QString& key : keys) {
+            const auto at = key.lastIndexOf(u'@');
+            Type(list_.get(), key.left(at), key.mid(at + 1).toULongLong());
+        }
+        QCOMPARE(list_->currentIndex().data().toString(), selected);
+        QCOMPARE(kKeys.value(list_->ItemIndex()), selected);
+        QCOMPARE(spy.count(), told);
+    }
+
+    void backspaceOnAnEmptyListTellsOfNoSelection() {
+        model_.setStringList({});
+        QSignalSpy spy(list_.get(), &TListBox::Click);
+        Type(list_.get(), "\b", 0);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(list_->ItemIndex(), -1);
+    }
+
+    void userActions_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("told");
+
+        QTest::newRow("Down") << "Down" << 0 << 1 << 1;
+        QTest::newRow("Up on the first row") << "Up" << 0 << 0 << 0;
+        QTest::newRow("End") << "End" << 0 << 8 << 1;
+        QTest::newRow("Home") << "Home" << 4 << 0 << 1;
+        QTest::newRow("Page Down") << "PageDown" << 0 << 8 << 1;
+        QTest::newRow("Page Up") << "PageUp" << 8 << 0 << 1;
+        QTest::newRow("a click on another row") << "click 3" << 0 << 3 << 1;
+        QTest::newRow("a click on the selected row") << "click 3" << 3 << 3 << 0;
+        QTest::newRow("a Ctrl click on the selected row keeps it") << "ctrl-click 3" << 3 << 3 << 0;
+        QTest::newRow("Ctrl Space keeps the selected row") << "ctrl-space" << 2 << 2 << 0;
+        QTest::newRow("a click below the last row") << "click below" << 2 << 2 << 0;
+        QTest::newRow("a drag over three rows") << "drag 1 4" << 0 << 4 << 4;
+        QTest::newRow("a double click on another row") << "double-click 5" << 0 << 5 << 1;
+    }
+
+    void userActions() {
+        QFETCH(QString, action);
+        QFETCH(int, from);
+        QFETCH(int, selected);
+        QFETCH(int, told);
+        list_->SetItemIndex(from);
+        QList<int> seen;  // the selection each time the list tells of one
+        const QObject listening;
+        connect(list_.get(), &TListBox::Click, &listening,
+                [&] { seen.append(list_->ItemIndex()); });
+
+        const QStringList words = action.split(u' ');
+        const auto rowCentre = [&](int word) {
+            return list_->visualRect(model_.index(words.value(word).toInt())).center();
+        };
+        QWidget* viewport = list_->viewport();
+        if (action == "Down") QTest::keyClick(list_.get(), Qt::Key_Down);
+        if (action == "Up") QTest::keyClick(list_.get(), Qt::Key_Up);
+        if (action == "End") QTest::keyClick(list_.get(), Qt::Key_End);
+        if (action == "Home") QTest::keyClick(list_.get(), Qt::Key_Home);
+        if (action == "PageDown") QTest::keyClick(list_.get(), Qt::Key_PageDown);
+        if (action == "PageUp") QTest::keyClick(list_.get(), Qt::Key_PageUp);
+        if (action == "ctrl-space")
+            QTest::keyClick(list_.get(), Qt::Key_Space, Qt::ControlModifier);
+        if (words[0] == "click" && words[1] != "below")
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(1));
+        if (action == "click below")
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, {10, viewport->height() - 3});
+        if (words[0] == "ctrl-click")
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
+        if (words[0] == "double-click")
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, rowCentre(1));
+        if (words[0] == "drag") {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(1));
+            for (int row = words[1].toInt() + 1; row <= words[2].toInt(); ++row)
+                QTest::mouseMove(viewport, list_->visualRect(model_.index(row)).center());
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(2));
+        }
+
+        QCOMPARE(list_->ItemIndex(), selected);
+        QCOMPARE(seen.size(), told);
+        if (told > 0) QCOMPARE(seen.last(), selected);
+    }
+
+    void selectingFromCodeNeverTells() {
+        QSignalSpy spy(list_.get(), &TListBox::Click);
+        list_->SetItemIndex(4);
+        QCOMPARE(list_->ItemIndex(), 4);
+        list_->SetItemIndex(-1);
+        QCOMPARE(list_->ItemIndex(), -1);
+        list_->SetItemIndex(2);
+        model_.setStringList({"x", "y"});  // the list is emptied and refilled
+        QCOMPARE(list_->ItemIndex(), -1);
+        list_->SetItemIndex(2);  // no such row
+        QCOMPARE(list_->ItemIndex(), -1);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void settingTheSelectionScrollsItIntoView() {
+        QStringList many;
+        for (int i = 0; i < 1000; ++i) many << QString::number(i);
+        model_.setStringList(many);
+        list_->SetItemIndex(900);
+        QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(900))));
+    }
+
+    void rowsAreThirteenPixelsAndAsWideAsTheList() {
+        model_.setStringList({"a", QString(300, u'w'), "c"});
+        const QRect first = list_->visualRect(model_.index(0));
+        const QRect second = list_->visualRect(model_.index(1));
+        QCOMPARE(first.height(), TListBox::kItemHeight);
+        QCOMPARE(second.top(), first.top() + TListBox::kItemHeight);
+        QCOMPARE(second.width(), first.width());
+        QVERIFY(second.width() <= list_->viewport()->width());
+        QVERIFY(!list_->horizontalScrollBar()->isVisible());
+    }
+
+  private:
+    QStringListModel model_;
+    std::unique_ptr<TListBox> list_;
+};
+
+QTEST_MAIN(ListBoxTest)
+#include "ListBoxTest.moc"

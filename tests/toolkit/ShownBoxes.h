@@ -1,0 +1,45 @@
+// Watching for the error boxes an action shows, for tests.
+#ifndef LUMARO_TESTS_TOOLKIT_SHOWNBOXES_H
+#define LUMARO_TESTS_TOOLKIT_SHOWNBOXES_H
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+// What the message boxes shown while an action ran said: the count, and the last one's look.
+struct TShownBoxes {
+    int count = 0;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Runs `action`; each message box it shows is read and closed with its OK button.
+template <typename Action>
+TShownBoxes WatchBoxes(Action action) {
+    TShownBoxes shown;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box || !box->isVisible()) continue;
+            ++shown.count;
+            shown.title = box->windowTitle();
+            shown.text = box->text();
+            shown.icon = box->icon();
+            shown.buttons = box->standardButtons();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                box->reject();
+        }
+    });
+    watch.start();
+    action();
+    return shown;
+}
+
+#endif

@@ -1,0 +1,84 @@
+// Starting the main window on dictionaries written by the test, and reading what it shows.
+#ifndef LUMARO_TESTS_WINDOW_FORMFIXTURE_H
+#define LUMARO_TESTS_WINDOW_FORMFIXTURE_H
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "ListBox.h"
+#include "ShownBoxes.h"
+#include "Unit1.h"
+
+// The directory the window reads its dictionaries from.
+inline QString DictionaryPath(const char* fileName) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+}
+
+// Writes `bytes` as the dictionary file `fileName`, or removes it when there are none.
+inline void PutDictionary(const char* fileName, std::optional<std::string_view> bytes) {
+    QFile file(DictionaryPath(fileName));
+    if (!bytes) {
+        file.remove();
+        return;
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write %s", fileName);
+    file.write(bytes->data(), static_cast<qint64>(bytes->size()));
+}
+
+// The window as the program makes it: created (the error boxes of its start-up read and
+// closed), shown and active.
+struct TStartedForm {
+    std::unique_ptr<TForm1> form;
+    TShownBoxes boxes;
+
+    bool Start() {
+        boxes = WatchBoxes([this] { form = std::make_unique<TForm1>(); });
+        Form1 = form.get();
+        form->show();
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
+    ~TStartedForm() {
+        form.reset();
+        Form1 = nullptr;
+    }
+
+    template <typename T = QWidget>
+    T* Control(const char* name) const {
+        T* control = form->findChild<T*>(name);
+        if (!control) qFatal("no control %s", name);
+        return control;
+    }
+
+    // The texts of the key list's rows.
+    QStringList Keys() const {
+        const QAbstractItemModel* rows = Control<TListBox>("ListBox1")->model();
+        QStringList keys;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            keys << rows->index(row, 0).data().toString();
+        return keys;
+    }
+};
+
+// Sends one typed key (text "\b" for Backspace) stamped with `timestamp` milliseconds, as the
+// system would; unlike QTest::keyClick it takes any character.
+inline void TypeKey(QWidget* widget, const QString& key, quint64 timestamp = 0) {
+    const bool backspace = key == "\b";
+    const auto code = backspace ? Qt::Key_Backspace : Qt::Key_unknown;
+    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, code, Qt::NoModifier, key);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+#endif

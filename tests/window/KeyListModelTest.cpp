@@ -1,0 +1,69 @@
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "KeyListModel.h"
+
+namespace {
+
+// Entries as the loader makes them: bytes, one key twice, one key above ASCII in UTF-8.
+const std::vector<TKeyValue> kEntries = {
+    {"dalu", "water"}, {"caf\xc3\xa9r", "coffee"}, {"dalu", "rain (in the north)"}, {"", "x"}};
+
+TResultList ResultOf(std::initializer_list<std::size_t> positions) {
+    TResultList result;
+    for (const std::size_t position : positions) result.push_back(&kEntries[position]);
+    return result;
+}
+
+}  // namespace
+
+class KeyListModelTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void rowsShowTheKeysOfTheResultInItsOrder() {
+        TKeyListModel model;
+        model.SetResult(ResultOf({2, 1, 0, 3}));
+        QCOMPARE(model.rowCount(), 4);
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.data(model.index(row, 0)).toString();
+        QCOMPARE(shown, (QStringList{"dalu", "cafér", "dalu", ""}));
+        QCOMPARE(model.Entry(0), &kEntries[2]);
+        QCOMPARE(model.Entry(2), &kEntries[0]);
+    }
+
+    void outsideTheRowsThereIsNothing() {
+        TKeyListModel model;
+        model.SetResult(ResultOf({0, 1}));
+        QCOMPARE(model.Entry(-1), nullptr);
+        QCOMPARE(model.Entry(2), nullptr);
+        QVERIFY(!model.index(2, 0).isValid());
+        QVERIFY(!model.index(-1, 0).isValid());
+        QVERIFY(!model.index(0, 1).isValid());
+        QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+        QVERIFY(!model.data(model.index(0, 0), Qt::EditRole).isValid());
+        TKeyListModel other;
+        QVERIFY(!model.data(other.index(0, 0)).isValid());
+    }
+
+    void aNewResultReplacesTheRowsInOneReset() {
+        TKeyListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        model.SetResult(ResultOf({0, 1, 2}));
+        model.SetResult(ResultOf({3}));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), "");
+        model.SetResult({});
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(resets.count(), 3);
+        QCOMPARE(inserts.count(), 0);
+    }
+};
+
+QTEST_MAIN(KeyListModelTest)
+#include "KeyListModelTest.moc"

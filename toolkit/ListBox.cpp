@@ -1,0 +1,135 @@
+#include "ListBox.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace {
+
+// Every row is kItemHeight high and no wider than the view, so that there is no sideways
+// scrolling.
+class TFixedRowDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {0, TListBox::kItemHeight};
+    }
+};
+
+// The view lays out this many rows at once and the rest in later passes of the event loop,
+// so that showing a new result of a million rows costs a screenful, not a million rows.
+constexpr int kLayoutBatchRows = 1000;
+
+bool IsTypedText(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+}  // namespace
+
+TListBox::TListBox(QWidget* parent) : QListView(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideNone);  // a long text is cut at the edge, as in a list box
+    setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
+    setBatchSize(kLayoutBatchRows);
+    setItemDelegate(new TFixedRowDelegate(this));
+}
+
+int TListBox::ItemIndex() const {
+    if (!selectionModel()) return -1;
+    const QModelIndexList selected = selectionModel()->selectedRows(modelColumn());
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TListBox::SetItemIndex(int row) {
+    if (!model()) return;
+    const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+    if (index.isValid())
+        setCurrentIndex(index);
+    else
+        selectionModel()->clear();
+}
+
+template <typename Action>
+void TListBox::AsUser(Action action) {
+    const int before = ItemIndex();
+    action();
+    if (ItemIndex() != before) emit Click();
+}
+
+void TListBox::keyboardSearch(const QString&) {}
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+    if (TypeKey(*event)) {
+        event->accept();
+        return;
+    }
+    AsUser([&] { QListView::keyPressEvent(event); });
+}
+
+void TListBox::mousePressEvent(QMouseEvent* event) {
+    AsUser([&] { QListView::mousePressEvent(event); });
+}
+
+void TListBox::mouseMoveEvent(QMouseEvent* event) {
+    AsUser([&] { QListView::mouseMoveEvent(event); });
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent* event) {
+    AsUser([&] { QListView::mouseReleaseEvent(event); });
+}
+
+// The user cannot clear the selection: not with a click where there is no row, and not with
+// Ctrl and a click or Space.
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    const auto command = QListView::selectionCommand(index, event);
+    if (command & QItemSelectionModel::Deselect)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return command;
+}
+
+// Handles a key that types into the prefix; returns false for every other key.
+bool TListBox::TypeKey(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const bool backspace = event.key() == Qt::Key_Backspace;
+    if (!backspace && !IsTypedText(event.text())) return false;
+
+    // Unsigned: a clock that went back or wrapped around also starts a new prefix.
+    if (event.timestamp() - lastTypedKeyTime_ >= kTypedPrefixRestartMs) typedPrefix_.clear();
+    lastTypedKeyTime_ = event.timestamp();
+
+    if (!backspace) {
+        typedPrefix_ += event.text();
+    } else if (!typedPrefix_.isEmpty()) {
+        const bool surrogatePair = typedPrefix_.size() >= 2 && typedPrefix_.back().isLowSurrogate();
+        typedPrefix_.chop(surrogatePair ? 2 : 1);
+    }
+
+    if (typedPrefix_.isEmpty()) {
+        SetItemIndex(0);
+        emit Click();
+        return true;
+    }
+    if (const int row = FirstRowStartingWith(typedPrefix_); row >= 0) {
+        SetItemIndex(row);
+        emit Click();
+    }
+    return true;
+}
+
+int TListBox::FirstRowStartingWith(const QString& prefix) const {
+    if (!model()) return -1;
+    const int rows = model()->rowCount(rootIndex());
+    for (int row = 0; row < rows; ++row) {
+        const QString text = model()->index(row, modelColumn(), rootIndex()).data().toString();
+        if (text.startsWith(prefix, Qt::CaseInsensitive)) return row;
+    }
+    return -1;
+}

@@ -1,0 +1,62 @@
+// A single-selection list of texts, as the form's key list behaves.
+#ifndef LUMARO_TOOLKIT_LISTBOX_H
+#define LUMARO_TOOLKIT_LISTBOX_H
+
+#include <QListView>
+#include <QString>
+
+class QKeyEvent;
+class QMouseEvent;
+
+// Shows the DisplayRole texts of any list model, one 13-pixel row each, cut at the right edge.
+//
+// The selection is one row or none (ItemIndex() -1). The user changes it with the mouse,
+// the arrow, Home, End and Page keys, or by typing: typed characters build a prefix, and the
+// first row from the top whose text starts with it (case ignored) is selected. The prefix
+// starts afresh when kTypedPrefixRestartMs or more have passed since the previous typed key;
+// Backspace removes its last character, and a Backspace that leaves it empty selects the
+// first row. The time between keys is that of the key events' timestamps.
+//
+// Click() tells of every selection the user makes; a typed prefix that finds a row, or a
+// Backspace that empties it, tells of it even when the row was already selected. Selecting
+// from code and resetting the model never raise it.
+class TListBox : public QListView {
+    Q_OBJECT
+  public:
+    static constexpr int kItemHeight = 13;
+    static constexpr quint64 kTypedPrefixRestartMs = 500;
+
+    explicit TListBox(QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(TListBox)
+
+    // The selected row, or -1.
+    int ItemIndex() const;
+    // Selects `row` and scrolls it into view; -1 or a row out of range clears the selection.
+    void SetItemIndex(int row);
+
+    // Qt's own incremental search, replaced by the typed prefix.
+    void keyboardSearch(const QString& search) override;
+
+  signals:
+    // The user selected a row (or typed); ItemIndex() already holds the selection.
+    void Click();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
+
+  private:
+    bool TypeKey(const QKeyEvent& event);
+    int FirstRowStartingWith(const QString& prefix) const;
+    template <typename Action>
+    void AsUser(Action action);
+
+    QString typedPrefix_;
+    quint64 lastTypedKeyTime_ = 0;
+};
+
+#endif
