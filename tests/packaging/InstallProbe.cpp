@@ -11,9 +11,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <string_view>
-
-#include "Dictionary.h"
 
 namespace {
 
@@ -37,31 +34,9 @@ void ReportList(const QString& name, const QAbstractItemView* list) {
     Report(QString("%1 rows=%2 first=%3").arg(name).arg(rows).arg(first));
 }
 
-// A window without any controls yet shows no dictionary; the loader, run inside
-// the installed program, still tells whether the dictionaries are found beside it.
-void ReportLoader(const QString& name, const char* fileName) {
-    TDictionary dictionary;
-    try {
-        LoadDictionaryFile(fileName, dictionary);
-    } catch (const TLoadError& error) {
-        Report(QString("box %1").arg(error.what()));
-        return;
-    }
-    const std::string_view first = dictionary.Count() > 0 ? dictionary[0].Key : "";
-    Report(QString("%1 rows=%2 first=%3")
-               .arg(name)
-               .arg(dictionary.Count())
-               .arg(QString::fromLatin1(first.data(), static_cast<qsizetype>(first.size()))));
-}
-
 void Inspect(QWidget* window) {
     const QSize icon = window->windowIcon().actualSize(QSize(48, 48));
     Report(QString("icon %1x%2").arg(icon.width()).arg(icon.height()));
-    if (window->findChildren<QWidget*>().isEmpty()) {
-        ReportLoader("Dict1", "LUMARO1.TXT");
-        ReportLoader("Dict2", "LUMARO2.TXT");
-        return;
-    }
     const auto* list = window->findChild<QAbstractItemView*>("ListBox1");
     if (!list) return Report("missing ListBox1");
     ReportList("Dict1", list);
