@@ -5,7 +5,9 @@
 // A keystroke in a search box is timed from the key event to one of three points:
 //   handled  the handler has returned: the list rebuilt, its first row selected, the value
 //            text set (the key event is sent, so all of this happens inside the send);
-//   painted  the window has also painted once after it;
+//   painted  the window has also painted, the list showing its new first rows (after a large
+//            result still being laid out, the list places the new rows in its next pass
+//            between events, and paints once before that without them);
 //   laidOut  the list has also placed every row, which it does a batch at a time between
 //            events.
 // "bare" is the lookup the handler makes, alone. Start-up is timed to the window "created"
@@ -95,6 +97,31 @@ void BareFilter(benchmark::State& state, TFilter filter, const std::string& text
 
 enum class TUntil { Handled, Painted, LaidOut };
 
+// Tells whether the list has painted since Reset() with its first row in place.
+class TRowsPainted : public QObject {
+  public:
+    explicit TRowsPainted(TListBox& list) : list_(list) {
+        list.viewport()->installEventFilter(this);
+    }
+    ~TRowsPainted() override { list_.viewport()->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(TRowsPainted)
+
+    void Reset() { painted_ = false; }
+    bool Painted() const { return painted_; }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QModelIndex first = list_.model()->index(0, 0);
+            painted_ = painted_ || !first.isValid() || !list_.visualRect(first).isEmpty();
+        }
+        return false;
+    }
+
+  private:
+    TListBox& list_;
+    bool painted_ = false;
+};
+
 void Keystroke(benchmark::State& state, const char* boxName, const std::string& text,
                TUntil until) {
     TForm1& form = SharedForm();
@@ -105,12 +132,14 @@ void Keystroke(benchmark::State& state, const char* boxName, const std::string& 
     const auto laidOut = [&] {
         return listBar->maximum() + listBar->pageStep() >= form.ListBox1->model()->rowCount();
     };
+    TRowsPainted rowsPainted(*form.ListBox1);
     for (auto _ : state) {
         state.PauseTiming();
         // Also paints what the previous keystroke left unpainted.
         box->setText(typed.chopped(1));  // from code: no search
         box->setFocus();
         QCoreApplication::processEvents();
+        rowsPainted.Reset();
         state.ResumeTiming();
 
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, last);
@@ -118,7 +147,8 @@ void Keystroke(benchmark::State& state, const char* boxName, const std::string& 
         QApplication::sendEvent(box, &press);
         QApplication::sendEvent(box, &release);
         if (until == TUntil::Handled) continue;
-        QCoreApplication::processEvents();
+        do QCoreApplication::processEvents();
+        while (!rowsPainted.Painted());
         if (until == TUntil::LaidOut)
             while (!laidOut()) QCoreApplication::processEvents();
     }
