@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include <memory>
+#include <utility>
 
 #include "Align.h"
 #include "Application.h"
@@ -42,17 +43,7 @@ void TForm1::FormCreate() {
     ShowAllEntries(0);
 }
 
-void TForm1::eSearch1Change() {
-    ListBox1Items->SetResult({});
-    const QString text = eSearch1->text();
-    if (text.isEmpty()) {
-        ShowAllEntries(rgDBase->ItemIndex());
-        return;
-    }
-    ListBox1Items->SetResult(FilterByKey(rgDBase->ItemIndex(), SystemBytes(text)));
-    if (ListBox1Items->rowCount() > 0) ListBox1->SetItemIndex(0);
-    ListBox1Click();
-}
+void TForm1::eSearch1Change() { Search(eSearch1->text(), FilterByKey); }
 
 // The value display, also run after every rebuild of the list.
 void TForm1::ListBox1Click() {
@@ -80,17 +71,7 @@ void TForm1::Panel4Resize() { eSearch2->resize(Panel4->width() - 50, eSearch2->h
 
 void TForm1::Panel2Resize() { eSearch1->resize(Panel2->width() - 40, eSearch1->height()); }
 
-void TForm1::eSearch2Change() {
-    ListBox1Items->SetResult({});
-    const QString text = eSearch2->text();
-    if (text.isEmpty()) {
-        ShowAllEntries(rgDBase->ItemIndex());
-        return;
-    }
-    ListBox1Items->SetResult(FilterByValue(rgDBase->ItemIndex(), SystemBytes(text)));
-    if (ListBox1Items->rowCount() > 0) ListBox1->SetItemIndex(0);
-    ListBox1Click();
-}
+void TForm1::eSearch2Change() { Search(eSearch2->text(), FilterByValue); }
 
 // Changing the flag makes a new native window and hides the old one; the widgets, and all
 // they show, stay as they are. No handler runs but the panels' resize handlers.
@@ -103,7 +84,22 @@ void TForm1::CheckBox1Click() {
 
 void TForm1::ShowAllEntries(int index) {
     ListBox1Items->SetResult({});
-    ListBox1Items->SetResult(ListAll(index));
+    ShowResult(ListAll(index));
+}
+
+// A search looks at its own box alone; an empty box shows the whole dictionary.
+void TForm1::Search(const QString& text, TResultList (*filter)(int, std::string_view)) {
+    ListBox1Items->SetResult({});
+    if (text.isEmpty()) {
+        ShowAllEntries(rgDBase->ItemIndex());
+        return;
+    }
+    ShowResult(filter(rgDBase->ItemIndex(), SystemBytes(text)));
+}
+
+// Fills the list, selects its first item if there is one, and shows that item's value.
+void TForm1::ShowResult(TResultList result) {
+    ListBox1Items->SetResult(std::move(result));
     if (ListBox1Items->rowCount() > 0) ListBox1->SetItemIndex(0);
     ListBox1Click();
 }

@@ -2,7 +2,10 @@
 #ifndef LUMARO_WINDOW_UNIT1_H
 #define LUMARO_WINDOW_UNIT1_H
 
+#include <string_view>
+
 #include "Form.h"
+#include "Lookup.h"
 
 class QCheckBox;
 class QLabel;
@@ -54,6 +57,8 @@ class TForm1 : public TForm {
 
   private:
     void ShowAllEntries(int index);
+    void Search(const QString& text, TResultList (*filter)(int, std::string_view));
+    void ShowResult(TResultList result);
 
     // Unit1Form.cpp: the form description and what builds the window from it.
     void CreateControls();
