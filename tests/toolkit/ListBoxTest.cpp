@@ -7,22 +7,12 @@
 #include <memory>
 
 #include "ListBox.h"
+#include "TypeKey.h"
 
 namespace {
 
 const QStringList kKeys = {"alvar", "Ambra", "bel",   "bel ami", "bresk",
                            "cafér", "corin", "rinna", "zelt"};
-
-// Sends one typed key, as the system would, stamped with `timestamp` milliseconds.
-void Type(QWidget* widget, const QString& key, quint64 timestamp) {
-    const bool backspace = key == "\b";
-    const auto code = backspace ? Qt::Key_Backspace : Qt::Key_unknown;
-    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, code, Qt::NoModifier, key);
-        event.setTimestamp(timestamp);
-        QApplication::sendEvent(widget, &event);
-    }
-}
 
 }  // namespace
 
@@ -82,7 +72,7 @@ class ListBoxTest : public QObject {
         QSignalSpy spy(list_.get(), &TListBox::Click);
         for (const QString& key : keys) {
             const auto at = key.lastIndexOf(u'@');
-            Type(list_.get(), key.left(at), key.mid(at + 1).toULongLong());
+            TypeKey(list_.get(), key.left(at), key.mid(at + 1).toULongLong());
         }
         QCOMPARE(list_->currentIndex().data().toString(), selected);
         QCOMPARE(kKeys.value(list_->ItemIndex()), selected);
@@ -92,7 +82,7 @@ class ListBoxTest : public QObject {
     void backspaceOnAnEmptyListTellsOfNoSelection() {
         model_.setStringList({});
         QSignalSpy spy(list_.get(), &TListBox::Click);
-        Type(list_.get(), "\b", 0);
+        TypeKey(list_.get(), "\b", 0);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(list_->ItemIndex(), -1);
     }

@@ -15,6 +15,7 @@
 
 #include "ListBox.h"
 #include "ShownBoxes.h"
+#include "TypeKey.h"
 #include "Unit1.h"
 
 // The directory the window reads its dictionaries from.
@@ -68,17 +69,5 @@ struct TStartedForm {
         return keys;
     }
 };
-
-// Sends one typed key (text "\b" for Backspace) stamped with `timestamp` milliseconds, as the
-// system would; unlike QTest::keyClick it takes any character.
-inline void TypeKey(QWidget* widget, const QString& key, quint64 timestamp = 0) {
-    const bool backspace = key == "\b";
-    const auto code = backspace ? Qt::Key_Backspace : Qt::Key_unknown;
-    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, code, Qt::NoModifier, key);
-        event.setTimestamp(timestamp);
-        QApplication::sendEvent(widget, &event);
-    }
-}
 
 #endif

@@ -1,0 +1,22 @@
+// Typing into a widget as the system would, for the tests of the toolkit and the window.
+#ifndef LUMARO_TESTS_TOOLKIT_TYPEKEY_H
+#define LUMARO_TESTS_TOOLKIT_TYPEKEY_H
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
+
+// Sends one typed key (text "\b" for Backspace) stamped with `timestamp` milliseconds, as the
+// system would; unlike QTest::keyClick it takes any character.
+inline void TypeKey(QWidget* widget, const QString& key, quint64 timestamp = 0) {
+    const bool backspace = key == "\b";
+    const auto code = backspace ? Qt::Key_Backspace : Qt::Key_unknown;
+    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, code, Qt::NoModifier, key);
+        event.setTimestamp(timestamp);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+#endif
