@@ -23,7 +23,8 @@ TResultList FindInFields(std::span<const TKeyValue> entries, std::string_view fi
         // Grown once per batch, not checked once per entry as push_back would.
         const std::size_t first = result.size();
         result.resize(first + count);
-        for (std::size_t i = 0; i < count; ++i) result[first + i] = &entries[lines[i]];
+        const TKeyValue** out = result.data() + first;
+        for (std::size_t i = 0; i < count; ++i) out[i] = entries.data() + lines[i];
     }
     return result;
 }

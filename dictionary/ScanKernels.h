@@ -117,13 +117,12 @@ inline std::size_t LineInBlock(std::uint64_t ends, std::uint64_t matchedEnds) {
 // One pass over the text finds the matches and the line ends of each block. Candidates are the
 // positions where the needle's probe bytes match; they are checked whole unless the probes are
 // the whole needle. The lines that hold a match are then read off the block's bits.
-template <class V, std::size_t kProbes>
+template <class V, std::size_t kProbes, bool kCheckWhole>
 std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
                           scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
     using Vec = typename V::Vec;
     constexpr std::size_t kVectors = kBlock / V::kWidth;
     const std::size_t length = needle.size;
-    const bool checkWhole = length > kProbes;
     // Copies, so that writing `lines` cannot change them as far as the compiler knows.
     const unsigned char* probeAt[kProbes];
     Vec values[kProbes];
@@ -156,6 +155,17 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
     const std::size_t blocksEnd = size >= reach ? size - reach + 1 : 0;
     const std::size_t roomEnd = room - kBlock;
     while (p < blocksEnd && count <= roomEnd) {
+        Vec endsAt[kVectors];
+        Vec anyEnd = V::Zero();
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            endsAt[v] = isLineEnd(v * V::kWidth);
+            anyEnd = V::Or(anyEnd, endsAt[v]);
+        }
+        // The rest of a line that already holds a match needs no look until its end.
+        if (hit & !V::Any(anyEnd)) {
+            p += kBlock;
+            continue;
+        }
         Vec candidates[kVectors];
         Vec anyCandidate = V::Zero();
         for (std::size_t v = 0; v < kVectors; ++v) {
@@ -163,8 +173,7 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
             anyCandidate = V::Or(anyCandidate, candidates[v]);
         }
         if (!hit & !V::Any(anyCandidate)) {
-            for (std::size_t v = 0; v < kVectors; ++v)
-                quietEnds = V::Sub(quietEnds, isLineEnd(v * V::kWidth));
+            for (std::size_t v = 0; v < kVectors; ++v) quietEnds = V::Sub(quietEnds, endsAt[v]);
             p += kBlock;
             if (++quietBlocks == kMostQuietBlocks) {
                 line += V::SumBytes(quietEnds);
@@ -178,21 +187,10 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
             quietEnds = V::Zero();
             quietBlocks = 0;
         }
-        const std::uint64_t ends = BlockBits<V>(isLineEnd);
-        if (hit & (ends == 0)) {
-            // A long line that already holds a match: the rest of it needs no look.
-            const void* end = std::memchr(text + p, '\n', size - p);
-            if (!end) {
-                p = size;
-                break;
-            }
-            lines[count++] = line++;
-            hit = false;
-            p = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - text) + 1;
-            continue;
-        }
+        const std::uint64_t ends =
+            BlockBits<V>([&](std::size_t i) { return endsAt[i / V::kWidth]; });
         std::uint64_t hits = BlockBits<V>([&](std::size_t i) { return candidates[i / V::kWidth]; });
-        if (checkWhole)
+        if constexpr (kCheckWhole)
             for (std::uint64_t bits = hits; bits != 0; bits &= bits - 1)
                 if (!MatchesAt(text + p + LowestBit64(bits), needle))
                     hits &= ~(std::uint64_t{1} << LowestBit64(bits));
@@ -239,11 +237,13 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
                           scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
     switch (needle.probeCount) {
         case 1:
-            return FindLinesWith<V, 1>(text, size, needle, cursor, lines, room);
+            return FindLinesWith<V, 1, false>(text, size, needle, cursor, lines, room);
         case 2:
-            return FindLinesWith<V, 2>(text, size, needle, cursor, lines, room);
+            if (needle.size > 2)
+                return FindLinesWith<V, 2, true>(text, size, needle, cursor, lines, room);
+            return FindLinesWith<V, 2, false>(text, size, needle, cursor, lines, room);
         default:
-            return FindLinesWith<V, 3>(text, size, needle, cursor, lines, room);
+            return FindLinesWith<V, 3, false>(text, size, needle, cursor, lines, room);
     }
 }
 
