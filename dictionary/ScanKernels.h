@@ -203,15 +203,22 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
         // the next block.
         std::uint64_t matchedEnds = ends & ~(ends - hits);
         hit = ends < hits;
-        // Short lines put several matched ones in a block: four are written without a branch,
-        // past `count` when there are fewer, which the room for a whole block allows.
+        // The numbers are written without a branch per line, past `count` when there are fewer,
+        // which the room for a whole block allows: two where the block ends at most two lines,
+        // as in long lines, else eight, and one at a time beyond that. Which of the two a block
+        // takes follows the length of the lines, and so is rarely mispredicted.
+        const std::size_t endCount = BitCount64(ends);
         const std::size_t found = BitCount64(matchedEnds);
-        for (std::size_t k = 0; k < 4; ++k, matchedEnds &= matchedEnds - 1)
+        for (std::size_t k = 0; k < 2; ++k, matchedEnds &= matchedEnds - 1)
             lines[count + k] = line + LineInBlock(ends, matchedEnds);
-        for (std::size_t k = 4; matchedEnds != 0; ++k, matchedEnds &= matchedEnds - 1)
-            lines[count + k] = line + LineInBlock(ends, matchedEnds);
+        if (endCount > 2) {
+            for (std::size_t k = 2; k < 8; ++k, matchedEnds &= matchedEnds - 1)
+                lines[count + k] = line + LineInBlock(ends, matchedEnds);
+            for (std::size_t k = 8; matchedEnds != 0; ++k, matchedEnds &= matchedEnds - 1)
+                lines[count + k] = line + LineInBlock(ends, matchedEnds);
+        }
         count += found;
-        line += BitCount64(ends);
+        line += endCount;
         p += kBlock;
     }
     line += V::SumBytes(quietEnds);
