@@ -16,15 +16,11 @@ TResultList FindInFields(std::span<const TKeyValue> entries, std::string_view fi
     const scan::TFoldedNeedle needle(text);
     scan::TLineCursor cursor;
     constexpr std::size_t kRoom = 1024;
-    std::size_t lines[kRoom];
+    const TKeyValue* found[kRoom];
     while (cursor.position < fields.size()) {
-        const std::size_t count =
-            scan::FindLines(fields.data(), fields.size(), needle.View(), cursor, lines, kRoom);
-        // Grown once per batch, not checked once per entry as push_back would.
-        const std::size_t first = result.size();
-        result.resize(first + count);
-        const TKeyValue** out = result.data() + first;
-        for (std::size_t i = 0; i < count; ++i) out[i] = entries.data() + lines[i];
+        const std::size_t count = scan::FindEntries(fields.data(), fields.size(), needle.View(),
+                                                    cursor, entries.data(), found, kRoom);
+        result.insert(result.end(), found, found + count);
     }
     return result;
 }

@@ -9,6 +9,9 @@
 namespace scan::avx2 {
 std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
                       TLineCursor& cursor, std::size_t* lines, std::size_t room);
+std::size_t FindEntries(const char* text, std::size_t size, const TNeedle& needle,
+                        TLineCursor& cursor, const TKeyValue* entries, const TKeyValue** found,
+                        std::size_t room);
 std::size_t CountEither(const char* text, std::size_t size, char a, char b);
 std::size_t ListAny(const char* text, std::size_t size, char a, char b, char c,
                     std::uint32_t* positions);
@@ -90,6 +93,15 @@ std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
     if (HasAvx2()) return avx2::FindLines(text, size, needle, cursor, lines, room);
 #endif
     return FindLinesWith<TBaseline>(Bytes(text), size, needle, cursor, lines, room);
+}
+
+std::size_t FindEntries(const char* text, std::size_t size, const TNeedle& needle,
+                        TLineCursor& cursor, const TKeyValue* entries, const TKeyValue** found,
+                        std::size_t room) {
+#if defined(LUMARO_SCAN_AVX2)
+    if (HasAvx2()) return avx2::FindEntries(text, size, needle, cursor, entries, found, room);
+#endif
+    return FindLinesWith<TBaseline>(Bytes(text), size, needle, cursor, entries, found, room);
 }
 
 std::size_t CountEither(const char* text, std::size_t size, char a, char b) {

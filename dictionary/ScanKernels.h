@@ -109,17 +109,19 @@ std::uint64_t BlockBits(Test test) {
 }
 
 // The number within its block of the line that ends at the lowest bit of `matchedEnds`, one of
-// the block's `ends`: the ends up to and including that bit, less its own.
+// the block's `ends`: the ends below that bit. With no bit left it is the number of the next
+// block's first line, so that a number written past the last always stays within the text.
 inline std::size_t LineInBlock(std::uint64_t ends, std::uint64_t matchedEnds) {
-    return BitCount64(ends & (matchedEnds ^ (matchedEnds - 1))) - 1;
+    return BitCount64(ends & ~matchedEnds & (matchedEnds - 1));
 }
 
 // One pass over the text finds the matches and the line ends of each block. Candidates are the
 // positions where the needle's probe bytes match; they are checked whole unless the probes are
 // the whole needle. The lines that hold a match are then read off the block's bits.
-template <class V, std::size_t kProbes, bool kCheckWhole>
+// What it writes for line j is origin + j: the line number itself, or the line's entry.
+template <class V, std::size_t kProbes, bool kCheckWhole, class TOut>
 std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
-                          scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
+                          scan::TLineCursor& cursor, TOut origin, TOut* lines, std::size_t room) {
     using Vec = typename V::Vec;
     constexpr std::size_t kVectors = kBlock / V::kWidth;
     const std::size_t length = needle.size;
@@ -210,12 +212,12 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
         const std::size_t endCount = BitCount64(ends);
         const std::size_t found = BitCount64(matchedEnds);
         for (std::size_t k = 0; k < 2; ++k, matchedEnds &= matchedEnds - 1)
-            lines[count + k] = line + LineInBlock(ends, matchedEnds);
+            lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
         if (endCount > 2) {
             for (std::size_t k = 2; k < 8; ++k, matchedEnds &= matchedEnds - 1)
-                lines[count + k] = line + LineInBlock(ends, matchedEnds);
+                lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
             for (std::size_t k = 8; matchedEnds != 0; ++k, matchedEnds &= matchedEnds - 1)
-                lines[count + k] = line + LineInBlock(ends, matchedEnds);
+                lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
         }
         count += found;
         line += endCount;
@@ -226,7 +228,7 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
     if (size - p < reach) {
         for (; p < size && count < room; ++p) {
             if (text[p] == '\n') {
-                lines[count] = line;
+                lines[count] = origin + line;
                 count += hit;
                 hit = false;
                 ++line;
@@ -239,19 +241,25 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
     return count;
 }
 
+template <class V, class TOut>
+std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
+                          scan::TLineCursor& cursor, TOut origin, TOut* lines, std::size_t room) {
+    switch (needle.probeCount) {
+        case 1:
+            return FindLinesWith<V, 1, false>(text, size, needle, cursor, origin, lines, room);
+        case 2:
+            if (needle.size > 2)
+                return FindLinesWith<V, 2, true>(text, size, needle, cursor, origin, lines, room);
+            return FindLinesWith<V, 2, false>(text, size, needle, cursor, origin, lines, room);
+        default:
+            return FindLinesWith<V, 3, false>(text, size, needle, cursor, origin, lines, room);
+    }
+}
+
 template <class V>
 std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
                           scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
-    switch (needle.probeCount) {
-        case 1:
-            return FindLinesWith<V, 1, false>(text, size, needle, cursor, lines, room);
-        case 2:
-            if (needle.size > 2)
-                return FindLinesWith<V, 2, true>(text, size, needle, cursor, lines, room);
-            return FindLinesWith<V, 2, false>(text, size, needle, cursor, lines, room);
-        default:
-            return FindLinesWith<V, 3, false>(text, size, needle, cursor, lines, room);
-    }
+    return FindLinesWith<V>(text, size, needle, cursor, std::size_t{0}, lines, room);
 }
 
 template <class V>
