@@ -33,7 +33,8 @@ constexpr const char* kBaselineName = "portable";
 
 bool HasAvx2() {
 #if defined(LUMARO_SCAN_AVX2)
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                            __builtin_cpu_supports("bmi");
     return has;
 #else
     return false;
