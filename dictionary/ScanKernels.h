@@ -146,6 +146,18 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
         return match;
     };
     const auto isLineEnd = [&](std::size_t i) { return V::Eq(V::Load(text + p + i), lineEnd); };
+    const auto anyCandidateAt = [&](std::size_t at) {
+        Vec any = V::Zero();
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            Vec match = V::Eq(V::Or(V::Load(probeAt[0] + at + v * V::kWidth), masks[0]), values[0]);
+            for (std::size_t k = 1; k < kProbes; ++k)
+                match = V::And(
+                    match,
+                    V::Eq(V::Or(V::Load(probeAt[k] + at + v * V::kWidth), masks[k]), values[k]));
+            any = V::Or(any, match);
+        }
+        return V::Any(any);
+    };
     // Blocks without a candidate are most of a rare text's: their line ends are only counted, one
     // per byte lane, and summed before any lane could pass 255.
     Vec quietEnds = V::Zero();
@@ -175,13 +187,18 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
             anyCandidate = V::Or(anyCandidate, candidates[v]);
         }
         if (!hit & !V::Any(anyCandidate)) {
-            for (std::size_t v = 0; v < kVectors; ++v) quietEnds = V::Sub(quietEnds, endsAt[v]);
-            p += kBlock;
-            if (++quietBlocks == kMostQuietBlocks) {
-                line += V::SumBytes(quietEnds);
-                quietEnds = V::Zero();
-                quietBlocks = 0;
-            }
+            // Such blocks come in runs, gone through here with nothing else to look at.
+            do {
+                if (quietBlocks == kMostQuietBlocks) {
+                    line += V::SumBytes(quietEnds);
+                    quietEnds = V::Zero();
+                    quietBlocks = 0;
+                }
+                for (std::size_t v = 0; v < kVectors; ++v)
+                    quietEnds = V::Sub(quietEnds, isLineEnd(v * V::kWidth));
+                ++quietBlocks;
+                p += kBlock;
+            } while (p < blocksEnd && !anyCandidateAt(p));
             continue;
         }
         if (quietBlocks != 0) {
