@@ -139,25 +139,20 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
     std::size_t line = cursor.line;
     bool hit = cursor.hit;
     std::size_t count = 0;
-    const auto probesMatch = [&](std::size_t i) {
-        Vec match = V::Eq(V::Or(V::Load(probeAt[0] + p + i), masks[0]), values[0]);
+    // The comparisons of the probes for the candidates from `at` on, one vector's width of them.
+    const auto probesMatchAt = [&](std::size_t at) {
+        Vec match = V::Eq(V::Or(V::Load(probeAt[0] + at), masks[0]), values[0]);
         for (std::size_t k = 1; k < kProbes; ++k)
-            match = V::And(match, V::Eq(V::Or(V::Load(probeAt[k] + p + i), masks[k]), values[k]));
+            match = V::And(match, V::Eq(V::Or(V::Load(probeAt[k] + at), masks[k]), values[k]));
         return match;
     };
-    const auto isLineEnd = [&](std::size_t i) { return V::Eq(V::Load(text + p + i), lineEnd); };
     const auto anyCandidateAt = [&](std::size_t at) {
         Vec any = V::Zero();
-        for (std::size_t v = 0; v < kVectors; ++v) {
-            Vec match = V::Eq(V::Or(V::Load(probeAt[0] + at + v * V::kWidth), masks[0]), values[0]);
-            for (std::size_t k = 1; k < kProbes; ++k)
-                match = V::And(
-                    match,
-                    V::Eq(V::Or(V::Load(probeAt[k] + at + v * V::kWidth), masks[k]), values[k]));
-            any = V::Or(any, match);
-        }
+        for (std::size_t v = 0; v < kVectors; ++v)
+            any = V::Or(any, probesMatchAt(at + v * V::kWidth));
         return V::Any(any);
     };
+    const auto isLineEnd = [&](std::size_t i) { return V::Eq(V::Load(text + p + i), lineEnd); };
     // Blocks without a candidate are most of a rare text's: their line ends are only counted, one
     // per byte lane, and summed before any lane could pass 255.
     Vec quietEnds = V::Zero();
@@ -183,7 +178,7 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
         Vec candidates[kVectors];
         Vec anyCandidate = V::Zero();
         for (std::size_t v = 0; v < kVectors; ++v) {
-            candidates[v] = probesMatch(v * V::kWidth);
+            candidates[v] = probesMatchAt(p + v * V::kWidth);
             anyCandidate = V::Or(anyCandidate, candidates[v]);
         }
         if (!hit & !V::Any(anyCandidate)) {
