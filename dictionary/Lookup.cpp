@@ -10,13 +10,17 @@ TResultList FindInFields(std::span<const TKeyValue> entries, std::string_view fi
     TResultList result;
     // No field holds a line break, and one in the text would match across two fields.
     if (text.find('\n') != std::string_view::npos) return result;
+    // Room for every entry, so that a long result is never moved while it grows; a short one
+    // never writes the pages of room it does not reach.
+    result.reserve(entries.size());
     const scan::TFoldedNeedle needle(text);
     scan::TLineCursor cursor;
-    std::size_t lines[256];
+    constexpr std::size_t kRoom = 1024;
+    const TKeyValue* found[kRoom];
     while (cursor.position < fields.size()) {
-        const std::size_t found =
-            scan::FindLines(fields.data(), fields.size(), needle.View(), cursor, lines, 256);
-        for (std::size_t i = 0; i < found; ++i) result.push_back(&entries[lines[i]]);
+        const std::size_t count = scan::FindEntries(fields.data(), fields.size(), needle.View(),
+                                                    cursor, entries.data(), found, kRoom);
+        result.insert(result.end(), found, found + count);
     }
     return result;
 }

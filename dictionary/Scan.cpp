@@ -9,6 +9,9 @@
 namespace scan::avx2 {
 std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
                       TLineCursor& cursor, std::size_t* lines, std::size_t room);
+std::size_t FindEntries(const char* text, std::size_t size, const TNeedle& needle,
+                        TLineCursor& cursor, const TKeyValue* entries, const TKeyValue** found,
+                        std::size_t room);
 std::size_t CountEither(const char* text, std::size_t size, char a, char b);
 std::size_t ListAny(const char* text, std::size_t size, char a, char b, char c,
                     std::uint32_t* positions);
@@ -30,7 +33,8 @@ constexpr const char* kBaselineName = "portable";
 
 bool HasAvx2() {
 #if defined(LUMARO_SCAN_AVX2)
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                            __builtin_cpu_supports("bmi");
     return has;
 #else
     return false;
@@ -90,6 +94,15 @@ std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
     if (HasAvx2()) return avx2::FindLines(text, size, needle, cursor, lines, room);
 #endif
     return FindLinesWith<TBaseline>(Bytes(text), size, needle, cursor, lines, room);
+}
+
+std::size_t FindEntries(const char* text, std::size_t size, const TNeedle& needle,
+                        TLineCursor& cursor, const TKeyValue* entries, const TKeyValue** found,
+                        std::size_t room) {
+#if defined(LUMARO_SCAN_AVX2)
+    if (HasAvx2()) return avx2::FindEntries(text, size, needle, cursor, entries, found, room);
+#endif
+    return FindLinesWith<TBaseline>(Bytes(text), size, needle, cursor, entries, found, room);
 }
 
 std::size_t CountEither(const char* text, std::size_t size, char a, char b) {

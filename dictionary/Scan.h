@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "Dictionary.h"
+
 namespace scan {
 
 // A search text as the scans compare it: a text byte b matches position k when
@@ -49,6 +51,12 @@ struct TLineCursor {
 // needle is not empty and holds no '\n', so that no match runs from one line into the next.
 std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
                       TLineCursor& cursor, std::size_t* lines, std::size_t room);
+
+// FindLines for a text with one line per entry of `entries`: writes the entries of the lines
+// it finds, in place of their numbers, to `found`.
+std::size_t FindEntries(const char* text, std::size_t size, const TNeedle& needle,
+                        TLineCursor& cursor, const TKeyValue* entries, const TKeyValue** found,
+                        std::size_t room);
 
 // How many bytes of text[0, size) equal `a` or `b`.
 std::size_t CountEither(const char* text, std::size_t size, char a, char b);

@@ -12,6 +12,13 @@ std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
                                 lines, room);
 }
 
+std::size_t FindEntries(const char* text, std::size_t size, const TNeedle& needle,
+                        TLineCursor& cursor, const TKeyValue* entries, const TKeyValue** found,
+                        std::size_t room) {
+    return FindLinesWith<TAvx2>(reinterpret_cast<const unsigned char*>(text), size, needle, cursor,
+                                entries, found, room);
+}
+
 std::size_t CountEither(const char* text, std::size_t size, char a, char b) {
     return CountEitherWith<TAvx2>(reinterpret_cast<const unsigned char*>(text), size,
                                   static_cast<unsigned char>(a), static_cast<unsigned char>(b));

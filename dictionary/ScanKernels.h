@@ -25,6 +25,10 @@ struct TScalar {
     static Vec Or(Vec a, Vec b) { return static_cast<Vec>(a | b); }
     static Vec And(Vec a, Vec b) { return static_cast<Vec>(a & b); }
     static Vec Eq(Vec a, Vec b) { return a == b ? 0xFF : 0; }
+    static Vec Sub(Vec a, Vec b) { return static_cast<Vec>(a - b); }
+    static Vec Zero() { return 0; }
+    static bool Any(Vec a) { return a != 0; }
+    static std::size_t SumBytes(Vec a) { return a; }
     static std::uint32_t Bits(Vec a) { return a & 1u; }
 };
 
@@ -39,6 +43,14 @@ struct TSse2 {
     static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
     static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
     static Vec Eq(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
+    static Vec Zero() { return _mm_setzero_si128(); }
+    static bool Any(Vec a) { return _mm_movemask_epi8(a) != 0; }
+    static std::size_t SumBytes(Vec a) {
+        const Vec sums = _mm_sad_epu8(a, Zero());
+        return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
     static std::uint32_t Bits(Vec a) { return static_cast<std::uint32_t>(_mm_movemask_epi8(a)); }
 };
 #endif
@@ -54,6 +66,16 @@ struct TAvx2 {
     static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
     static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
     static Vec Eq(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
+    static Vec Zero() { return _mm256_setzero_si256(); }
+    static bool Any(Vec a) { return !_mm256_testz_si256(a, a); }
+    static std::size_t SumBytes(Vec a) {
+        const Vec sums = _mm256_sad_epu8(a, Zero());
+        const __m128i half =
+            _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        return static_cast<std::size_t>(_mm_cvtsi128_si64(half)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
+    }
     static std::uint32_t Bits(Vec a) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(a)); }
 };
 #endif
@@ -86,83 +108,139 @@ std::uint64_t BlockBits(Test test) {
     return bits;
 }
 
-// One pass over the text finds both the matches and the line ends of each block. Candidates are
-// the positions where the needle's probe bytes match; they are checked whole unless the probes
-// are the whole needle. The lines that hold a match are then read off the block's bits.
-template <class V, std::size_t kProbes>
+// The number within its block of the line that ends at the lowest bit of `matchedEnds`, one of
+// the block's `ends`: the ends below that bit. With no bit left it is the number of the next
+// block's first line, so that a number written past the last always stays within the text.
+inline std::size_t LineInBlock(std::uint64_t ends, std::uint64_t matchedEnds) {
+    return BitCount64(ends & ~matchedEnds & (matchedEnds - 1));
+}
+
+// One pass over the text finds the matches and the line ends of each block. Candidates are the
+// positions where the needle's probe bytes match; they are checked whole unless the probes are
+// the whole needle. The lines that hold a match are then read off the block's bits.
+// What it writes for line j is origin + j: the line number itself, or the line's entry.
+template <class V, std::size_t kProbes, bool kCheckWhole, class TOut>
 std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
-                          scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
+                          scan::TLineCursor& cursor, TOut origin, TOut* lines, std::size_t room) {
+    using Vec = typename V::Vec;
+    constexpr std::size_t kVectors = kBlock / V::kWidth;
     const std::size_t length = needle.size;
-    const bool checkWhole = length > kProbes;
-    typename V::Vec values[kProbes];
-    typename V::Vec masks[kProbes];
+    // Copies, so that writing `lines` cannot change them as far as the compiler knows.
+    const unsigned char* probeAt[kProbes];
+    Vec values[kProbes];
+    Vec masks[kProbes];
     for (std::size_t k = 0; k < kProbes; ++k) {
+        probeAt[k] = text + needle.probes[k];
         values[k] = V::Splat(needle.value[needle.probes[k]]);
         masks[k] = V::Splat(needle.orMask[needle.probes[k]]);
     }
-    const auto lineEnd = V::Splat('\n');
+    const Vec lineEnd = V::Splat('\n');
     std::size_t p = cursor.position;
     std::size_t line = cursor.line;
     bool hit = cursor.hit;
     std::size_t count = 0;
-    const auto probesMatch = [&](std::size_t i) {
-        auto match = V::Eq(V::Or(V::Load(text + p + i + needle.probes[0]), masks[0]), values[0]);
+    // The comparisons of the probes for the candidates from `at` on, one vector's width of them.
+    const auto probesMatchAt = [&](std::size_t at) {
+        Vec match = V::Eq(V::Or(V::Load(probeAt[0] + at), masks[0]), values[0]);
         for (std::size_t k = 1; k < kProbes; ++k)
-            match = V::And(
-                match, V::Eq(V::Or(V::Load(text + p + i + needle.probes[k]), masks[k]), values[k]));
+            match = V::And(match, V::Eq(V::Or(V::Load(probeAt[k] + at), masks[k]), values[k]));
         return match;
     };
+    const auto anyCandidateAt = [&](std::size_t at) {
+        Vec any = V::Zero();
+        for (std::size_t v = 0; v < kVectors; ++v)
+            any = V::Or(any, probesMatchAt(at + v * V::kWidth));
+        return V::Any(any);
+    };
     const auto isLineEnd = [&](std::size_t i) { return V::Eq(V::Load(text + p + i), lineEnd); };
-    // A block ends at most kBlock lines, each of which needs room for its number; every candidate
-    // of a block has the needle's length of text after it.
-    while (size - p >= kBlock + length - 1 && room - count >= kBlock) {
-        std::uint64_t hits = BlockBits<V>(probesMatch);
-        const std::uint64_t ends = BlockBits<V>(isLineEnd);
-        if (checkWhole)
+    // Blocks without a candidate are most of a rare text's: their line ends are only counted, one
+    // per byte lane, and summed before any lane could pass 255.
+    Vec quietEnds = V::Zero();
+    std::size_t quietBlocks = 0;
+    constexpr std::size_t kMostQuietBlocks = 255 / kVectors;
+    // Each block has the needle's length of text after every candidate, and the room to write a
+    // number for each of the at most kBlock lines it ends.
+    const std::size_t reach = kBlock + length - 1;
+    const std::size_t blocksEnd = size >= reach ? size - reach + 1 : 0;
+    const std::size_t roomEnd = room - kBlock;
+    while (p < blocksEnd && count <= roomEnd) {
+        Vec endsAt[kVectors];
+        Vec anyEnd = V::Zero();
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            endsAt[v] = isLineEnd(v * V::kWidth);
+            anyEnd = V::Or(anyEnd, endsAt[v]);
+        }
+        // The rest of a line that already holds a match needs no look until its end.
+        if (hit & !V::Any(anyEnd)) {
+            p += kBlock;
+            continue;
+        }
+        Vec candidates[kVectors];
+        Vec anyCandidate = V::Zero();
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            candidates[v] = probesMatchAt(p + v * V::kWidth);
+            anyCandidate = V::Or(anyCandidate, candidates[v]);
+        }
+        if (!hit & !V::Any(anyCandidate)) {
+            // Such blocks come in runs, gone through here with nothing else to look at.
+            do {
+                if (quietBlocks == kMostQuietBlocks) {
+                    line += V::SumBytes(quietEnds);
+                    quietEnds = V::Zero();
+                    quietBlocks = 0;
+                }
+                for (std::size_t v = 0; v < kVectors; ++v)
+                    quietEnds = V::Sub(quietEnds, isLineEnd(v * V::kWidth));
+                ++quietBlocks;
+                p += kBlock;
+            } while (p < blocksEnd && !anyCandidateAt(p));
+            continue;
+        }
+        if (quietBlocks != 0) {
+            line += V::SumBytes(quietEnds);
+            quietEnds = V::Zero();
+            quietBlocks = 0;
+        }
+        const std::uint64_t ends =
+            BlockBits<V>([&](std::size_t i) { return endsAt[i / V::kWidth]; });
+        std::uint64_t hits = BlockBits<V>([&](std::size_t i) { return candidates[i / V::kWidth]; });
+        if constexpr (kCheckWhole)
             for (std::uint64_t bits = hits; bits != 0; bits &= bits - 1)
                 if (!MatchesAt(text + p + LowestBit64(bits), needle))
                     hits &= ~(std::uint64_t{1} << LowestBit64(bits));
-        if ((hits != 0) | hit) {
-            // No match holds a line end, so each one lies before the end of its own line, or
-            // after the block's last end. Taking the matches from the ends clears exactly the
-            // ends of lines that hold one, since no borrow crosses a line end.
-            const std::uint64_t throughLastEnd =
-                ((std::uint64_t{2} << (63 - __builtin_clzll(ends | 1))) - 1) &
-                (std::uint64_t{0} - (ends != 0));
-            std::uint64_t endsWithHits = ends & ~(ends - (hits & throughLastEnd));
-            endsWithHits |= ends & (~ends + 1) & (std::uint64_t{0} - hit);
-            hit = (hit & (ends == 0)) | ((hits & ~throughLastEnd) != 0);
-            // Most blocks end at most two lines that hold a match: those are written without a
-            // branch, past `count` when there are fewer.
-            const std::size_t found = BitCount64(endsWithHits);
-            lines[count] = line + BitCount64(ends & ((endsWithHits & (~endsWithHits + 1)) - 1));
-            endsWithHits &= endsWithHits - 1;
-            lines[count + 1] = line + BitCount64(ends & ((endsWithHits & (~endsWithHits + 1)) - 1));
-            endsWithHits &= endsWithHits - 1;
-            count += found < 2 ? found : 2;
-            for (; endsWithHits != 0; endsWithHits &= endsWithHits - 1)
-                lines[count++] =
-                    line + BitCount64(ends & ((endsWithHits & (~endsWithHits + 1)) - 1));
+        // A line that began before the block and holds a match counts as one at the block's
+        // first byte.
+        hits |= std::uint64_t{hit};
+        // No match holds a line end, so each lies before the end of its own line. Taking the
+        // matches from the ends borrows from, and so clears, exactly the ends of lines that hold
+        // one; what borrows past the block's last end is a match in the line that goes on into
+        // the next block.
+        std::uint64_t matchedEnds = ends & ~(ends - hits);
+        hit = ends < hits;
+        // The numbers are written without a branch per line, past `count` when there are fewer,
+        // which the room for a whole block allows: two where the block ends at most two lines,
+        // as in long lines, else eight, and one at a time beyond that. Which of the two a block
+        // takes follows the length of the lines, and so is rarely mispredicted.
+        const std::size_t endCount = BitCount64(ends);
+        const std::size_t found = BitCount64(matchedEnds);
+        for (std::size_t k = 0; k < 2; ++k, matchedEnds &= matchedEnds - 1)
+            lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
+        if (endCount > 2) {
+            for (std::size_t k = 2; k < 8; ++k, matchedEnds &= matchedEnds - 1)
+                lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
+            for (std::size_t k = 8; matchedEnds != 0; ++k, matchedEnds &= matchedEnds - 1)
+                lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
         }
-        line += BitCount64(ends);
+        count += found;
+        line += endCount;
         p += kBlock;
-        if (hit) {
-            // The rest of a line with a match needs no look: on to its end.
-            const void* end = std::memchr(text + p, '\n', size - p);
-            if (!end) {
-                p = size;
-                break;
-            }
-            lines[count++] = line++;
-            hit = false;
-            p = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - text) + 1;
-        }
     }
+    line += V::SumBytes(quietEnds);
     // The last bytes, too few for a block, one at a time.
-    if (size - p < kBlock + length - 1) {
+    if (size - p < reach) {
         for (; p < size && count < room; ++p) {
             if (text[p] == '\n') {
-                lines[count] = line;
+                lines[count] = origin + line;
                 count += hit;
                 hit = false;
                 ++line;
@@ -175,17 +253,25 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
     return count;
 }
 
+template <class V, class TOut>
+std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
+                          scan::TLineCursor& cursor, TOut origin, TOut* lines, std::size_t room) {
+    switch (needle.probeCount) {
+        case 1:
+            return FindLinesWith<V, 1, false>(text, size, needle, cursor, origin, lines, room);
+        case 2:
+            if (needle.size > 2)
+                return FindLinesWith<V, 2, true>(text, size, needle, cursor, origin, lines, room);
+            return FindLinesWith<V, 2, false>(text, size, needle, cursor, origin, lines, room);
+        default:
+            return FindLinesWith<V, 3, false>(text, size, needle, cursor, origin, lines, room);
+    }
+}
+
 template <class V>
 std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
                           scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
-    switch (needle.probeCount) {
-        case 1:
-            return FindLinesWith<V, 1>(text, size, needle, cursor, lines, room);
-        case 2:
-            return FindLinesWith<V, 2>(text, size, needle, cursor, lines, room);
-        default:
-            return FindLinesWith<V, 3>(text, size, needle, cursor, lines, room);
-    }
+    return FindLinesWith<V>(text, size, needle, cursor, std::size_t{0}, lines, room);
 }
 
 template <class V>

@@ -100,6 +100,20 @@ TEST(FindLines, MatchAtTheVeryEndOfTheText) {
     }
 }
 
+// Blocks without a candidate only count their line ends, in byte lanes that must never
+// overflow: empty lines put a line end in every lane of every vector.
+TEST(FindLines, CountsLongStretchesWithoutCandidates) {
+    for (const std::size_t emptyLines : {0, 1, 63, 64, 4095, 8128, 8129, 16320, 16321, 40000}) {
+        SCOPED_TRACE(emptyLines);
+        const std::string text = std::string(emptyLines, '\n') + "xQz\n" + std::string(100, '\n');
+        for (const auto& [name, findLines] : kFindLines) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(FindAllLines(text, "qZ", findLines), std::vector<std::size_t>{emptyLines});
+            EXPECT_EQ(FindAllLines(text, "xqz", findLines), std::vector<std::size_t>{emptyLines});
+        }
+    }
+}
+
 TEST(ByteScans, AgreeWithCounting) {
     std::mt19937 random(11);
     for (std::size_t size = 0; size < 300; ++size) {
