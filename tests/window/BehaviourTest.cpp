@@ -1,5 +1,7 @@
 // The window answering the user: searches, the dictionary switch, the key list, stay on top.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -152,6 +154,23 @@ class BehaviourTest : public QObject {
         QCOMPARE(keyBox_->text(), text);
         QCOMPARE(valueDisplays.count(), runs);
         if (runs > 0) QCOMPARE(started_->Keys(), kFirstKeys.filter(text, Qt::CaseInsensitive));
+    }
+
+    void aSearchBoxTakesTextOfAnyLength_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("key") << "eSearch1";
+        QTest::newRow("value") << "eSearch2";
+    }
+
+    void aSearchBoxTakesTextOfAnyLength() {
+        QFETCH(QString, box);
+        auto* edit = started_->Control<QLineEdit>(box.toLatin1().constData());
+        const QString pasted(40000, u'a');
+        QGuiApplication::clipboard()->setText(pasted);
+        edit->setFocus();
+        QTest::keySequence(edit, QKeySequence::Paste);
+        QCOMPARE(edit->text().size(), pasted.size());
+        QCOMPARE(started_->Keys(), QStringList());
     }
 
     void switchingTheDictionaryShowsAllOfItAndKeepsTheSearchTexts_data() {
