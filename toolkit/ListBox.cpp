@@ -48,10 +48,12 @@ int TListBox::ItemIndex() const {
 void TListBox::SetItemIndex(int row) {
     if (!model()) return;
     const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
-    if (index.isValid())
+    if (index.isValid()) {
+        LayOutUpTo(row);
         setCurrentIndex(index);
-    else
+    } else {
         selectionModel()->clear();
+    }
 }
 
 template <typename Action>
@@ -81,6 +83,21 @@ void TListBox::mouseMoveEvent(QMouseEvent* event) {
 
 void TListBox::mouseReleaseEvent(QMouseEvent* event) {
     AsUser([&] { QListView::mouseReleaseEvent(event); });
+}
+
+QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (model()) LayOutUpTo(model()->rowCount(rootIndex()) - 1);  // End and the Page keys
+    return QListView::moveCursor(action, modifiers);
+}
+
+// A new result is laid out in batches over later passes of the event loop. Until `row` has its
+// place, Qt cannot scroll to it, and moving the cursor past the laid-out rows loses the
+// selection (or, with Page Down, hangs for many seconds): those rows are laid out first.
+void TListBox::LayOutUpTo(int row) {
+    if (row < 0 || !visualRect(model()->index(row, modelColumn(), rootIndex())).isNull()) return;
+    setLayoutMode(QListView::SinglePass);
+    doItemsLayout();
+    setLayoutMode(QListView::Batched);
 }
 
 // The user cannot clear the selection: not with a click where there is no row, and not with

@@ -46,12 +46,14 @@ class TListBox : public QListView {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
   private:
     bool TypeKey(const QKeyEvent& event);
     int FirstRowStartingWith(const QString& prefix) const;
+    void LayOutUpTo(int row);
     template <typename Action>
     void AsUser(Action action);
 

@@ -16,7 +16,6 @@ class TKeyListModel : public QAbstractListModel {
 
     // Shows `result` instead of the rows shown so far; an empty one empties the list.
     void SetResult(TResultList result);
-    const TResultList& Result() const noexcept { return result_; }
     // The entry of `row`, or nullptr when there is no such row.
     const TKeyValue* Entry(int row) const noexcept;
 

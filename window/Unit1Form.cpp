@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -68,6 +69,9 @@ constexpr int kSplitterMinSize = 30;
 constexpr int kDBaseColumns = 2;
 constexpr int kDBaseItemIndex = 0;
 constexpr const char* kDBaseItems[] = {"&Quorvel", "&English"};
+
+// Qt's edit boxes otherwise stop at 32767 characters.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
 // The one-pixel border of an edit box drawn flat rather than sunken.
 constexpr char kFlatEditStyle[] =
@@ -141,8 +145,10 @@ void TForm1::ApplyProperties() {
     ListBox1Items = new TKeyListModel(ListBox1);
     ListBox1->setModel(ListBox1Items);
 
-    eSearch1->setStyleSheet(kFlatEditStyle);
-    eSearch2->setStyleSheet(kFlatEditStyle);
+    for (QLineEdit* searchBox : {eSearch1, eSearch2}) {
+        searchBox->setStyleSheet(kFlatEditStyle);
+        searchBox->setMaxLength(kNoLengthLimit);
+    }
 
     mResultValue->setFrameStyle(QFrame::Box | QFrame::Plain);
     mResultValue->setLineWidth(1);

@@ -174,6 +174,40 @@ class ListBoxTest : public QObject {
         QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(900))));
     }
 
+    // A new result of more rows than the view lays out at once, used before the event loop has
+    // laid out the rest.
+    void keysRightAfterALongNewResult_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("Down") << "Down" << 1;
+        QTest::newRow("End") << "End" << 2999;
+        QTest::newRow("Page Down") << "PageDown" << 10;
+        QTest::newRow("End, then Page Up") << "End PageUp" << 2989;
+        QTest::newRow("a typed prefix far down") << "k2500" << 2500;
+    }
+
+    void keysRightAfterALongNewResult() {
+        QFETCH(QString, keys);
+        QFETCH(int, selected);
+        QStringList many;
+        for (int i = 0; i < 3000; ++i) many << QString("k%1").arg(i);
+        model_.setStringList(many);
+        list_->SetItemIndex(0);
+        QSignalSpy spy(list_.get(), &TListBox::Click);
+        for (const QString& key : keys.split(u' ')) {
+            if (key == "Down") QTest::keyClick(list_.get(), Qt::Key_Down);
+            if (key == "End") QTest::keyClick(list_.get(), Qt::Key_End);
+            if (key == "PageDown") QTest::keyClick(list_.get(), Qt::Key_PageDown);
+            if (key == "PageUp") QTest::keyClick(list_.get(), Qt::Key_PageUp);
+            if (key.startsWith(u'k'))
+                for (const QChar typed : key) TypeKey(list_.get(), typed);
+        }
+        QCOMPARE(list_->ItemIndex(), selected);
+        QCOMPARE(list_->currentIndex().row(), selected);
+        QVERIFY(spy.count() > 0);
+        QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(selected))));
+    }
+
     void rowsAreThirteenPixelsAndAsWideAsTheList() {
         model_.setStringList({"a", QString(300, u'w'), "c"});
         const QRect first = list_->visualRect(model_.index(0));

@@ -1,5 +1,7 @@
 // The window answering the user: searches, the dictionary switch, the key list, stay on top.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -16,11 +18,6 @@
 
 namespace {
 
-// Two entries share a key; one value holds a colon; one key a letter above ASCII (UTF-8).
-const char kFirst[] =
-    "alvar:tree\r\nAmbra:amber\r\nbel:yes\r\ndalu:water\r\ndalu:rain (in the north)\r\n"
-    "caf\xc3\xa9r:coffee\r\nnalsi:time: the hour of the day\r\nquorv:word\r\n";
-const char kSecond[] = "tree:alvar\r\nwater:dalu\r\nrain:dalu\r\ncoffee:caf\xc3\xa9r\r\n";
 const QStringList kFirstKeys = {"alvar", "Ambra", "bel", "dalu", "dalu", "cafér", "nalsi", "quorv"};
 const QStringList kSecondKeys = {"tree", "water", "rain", "coffee"};
 
@@ -36,8 +33,8 @@ class BehaviourTest : public QObject {
 
   private slots:
     void init() {
-        PutDictionary("LUMARO1.TXT", kFirst);
-        PutDictionary("LUMARO2.TXT", kSecond);
+        PutDictionary("LUMARO1.TXT", kFirstDictionary);
+        PutDictionary("LUMARO2.TXT", kSecondDictionary);
         started_ = std::make_unique<TStartedForm>();
         QVERIFY(started_->Start());
         QCOMPARE(started_->boxes.count, 0);
@@ -152,6 +149,23 @@ class BehaviourTest : public QObject {
         QCOMPARE(keyBox_->text(), text);
         QCOMPARE(valueDisplays.count(), runs);
         if (runs > 0) QCOMPARE(started_->Keys(), kFirstKeys.filter(text, Qt::CaseInsensitive));
+    }
+
+    void aSearchBoxTakesTextOfAnyLength_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("key") << "eSearch1";
+        QTest::newRow("value") << "eSearch2";
+    }
+
+    void aSearchBoxTakesTextOfAnyLength() {
+        QFETCH(QString, box);
+        auto* edit = started_->Control<QLineEdit>(box.toLatin1().constData());
+        const QString pasted(40000, u'a');
+        QGuiApplication::clipboard()->setText(pasted);
+        edit->setFocus();
+        QTest::keySequence(edit, QKeySequence::Paste);
+        QCOMPARE(edit->text().size(), pasted.size());
+        QCOMPARE(started_->Keys(), QStringList());
     }
 
     void switchingTheDictionaryShowsAllOfItAndKeepsTheSearchTexts_data() {

@@ -18,6 +18,14 @@
 #include "TypeKey.h"
 #include "Unit1.h"
 
+// Small dictionaries for the window's tests. Two entries of the first share a key, one value holds
+// a colon, and a key and a value hold a letter above ASCII (in UTF-8).
+inline constexpr char kFirstDictionary[] =
+    "alvar:tree\r\nAmbra:amber\r\nbel:yes\r\ndalu:water\r\ndalu:rain (in the north)\r\n"
+    "caf\xc3\xa9r:coffee\r\nnalsi:time: the hour of the day\r\nquorv:word\r\n";
+inline constexpr char kSecondDictionary[] =
+    "tree:alvar\r\nwater:dalu\r\nrain:dalu\r\ncoffee:caf\xc3\xa9r\r\n";
+
 // The directory the window reads its dictionaries from.
 inline QString DictionaryPath(const char* fileName) {
     return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);

@@ -9,22 +9,13 @@
 #include "FormFixture.h"
 #include "RadioGroup.h"
 
-namespace {
-
-const char kFirst[] =
-    "alvar:tree\r\nAmbra:amber\r\nbel:yes\r\ndalu:water\r\ndalu:rain (in the north)\r\n"
-    "caf\xc3\xa9r:coffee\r\nnalsi:time: the hour of the day\r\nquorv:word\r\n";
-const char kSecond[] = "tree:alvar\r\nwater:dalu\r\nrain:dalu\r\ncoffee:caf\xc3\xa9r\r\n";
-
-}  // namespace
-
 class StartUpTest : public QObject {
     Q_OBJECT
 
   private slots:
     void theFirstDictionaryIsShownWithItsFirstValue() {
-        PutDictionary("LUMARO1.TXT", kFirst);
-        PutDictionary("LUMARO2.TXT", kSecond);
+        PutDictionary("LUMARO1.TXT", kFirstDictionary);
+        PutDictionary("LUMARO2.TXT", kSecondDictionary);
         TStartedForm started;
         QVERIFY(started.Start());
         QCOMPARE(started.boxes.count, 0);
@@ -56,9 +47,9 @@ class StartUpTest : public QObject {
         QFETCH(QString, missing);
         QFETCH(int, firstCount);
         PutDictionary("LUMARO1.TXT",
-                      first ? std::optional<std::string_view>(kFirst) : std::nullopt);
+                      first ? std::optional<std::string_view>(kFirstDictionary) : std::nullopt);
         PutDictionary("LUMARO2.TXT",
-                      second ? std::optional<std::string_view>(kSecond) : std::nullopt);
+                      second ? std::optional<std::string_view>(kSecondDictionary) : std::nullopt);
         TStartedForm started;
         QVERIFY(started.Start());
 
@@ -84,7 +75,7 @@ class StartUpTest : public QObject {
 
     // Without the second file the list fills only when the user asks for entries.
     void withoutTheSecondFileTheFirstIsShownOnRequest() {
-        PutDictionary("LUMARO1.TXT", kFirst);
+        PutDictionary("LUMARO1.TXT", kFirstDictionary);
         PutDictionary("LUMARO2.TXT", std::nullopt);
         TStartedForm started;
         QVERIFY(started.Start());
@@ -105,7 +96,7 @@ class StartUpTest : public QObject {
 
     void anEmptyDictionaryShowsAnEmptyList() {
         PutDictionary("LUMARO1.TXT", "");
-        PutDictionary("LUMARO2.TXT", kSecond);
+        PutDictionary("LUMARO2.TXT", kSecondDictionary);
         TStartedForm started;
         QVERIFY(started.Start());
         QCOMPARE(started.boxes.count, 0);
@@ -125,8 +116,8 @@ class StartUpTest : public QObject {
     }
 
     void closingTheWindowReleasesTheDictionaries() {
-        PutDictionary("LUMARO1.TXT", kFirst);
-        PutDictionary("LUMARO2.TXT", kSecond);
+        PutDictionary("LUMARO1.TXT", kFirstDictionary);
+        PutDictionary("LUMARO2.TXT", kSecondDictionary);
         {
             TStartedForm started;
             QVERIFY(started.Start());
