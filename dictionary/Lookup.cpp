@@ -10,17 +10,21 @@ TResultList FindInFields(std::span<const TKeyValue> entries, std::string_view fi
     TResultList result;
     // No field holds a line break, and one in the text would match across two fields.
     if (text.find('\n') != std::string_view::npos) return result;
-    // Room for every entry, so that a long result is never moved while it grows; a short one
-    // never writes the pages of room it does not reach.
-    result.reserve(entries.size());
+    // The scan writes into the result itself, a stretch of room at a time, rather than into a
+    // buffer of its own that would then be copied. Capacity for every entry and one stretch
+    // more, so that a long result is never moved while it grows; a short one never writes the
+    // pages of capacity it does not reach.
+    constexpr std::size_t kRoom = 1024;
+    result.reserve(entries.size() + kRoom);
     const scan::TFoldedNeedle needle(text);
     scan::TLineCursor cursor;
-    constexpr std::size_t kRoom = 1024;
-    const TKeyValue* found[kRoom];
     while (cursor.position < fields.size()) {
-        const std::size_t count = scan::FindEntries(fields.data(), fields.size(), needle.View(),
-                                                    cursor, entries.data(), found, kRoom);
-        result.insert(result.end(), found, found + count);
+        const std::size_t size = result.size();
+        result.resize(size + kRoom);
+        const std::size_t count =
+            scan::FindEntries(fields.data(), fields.size(), needle.View(), cursor, entries.data(),
+                              result.data() + size, kRoom);
+        result.resize(size + count);
     }
     return result;
 }

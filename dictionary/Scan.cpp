@@ -1,21 +1,14 @@
 #include "Scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
+#include "ScanBuilds.h"
 #include "ScanKernels.h"
 
-#if defined(LUMARO_SCAN_AVX2)
-namespace scan::avx2 {
-std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
-                      TLineCursor& cursor, std::size_t* lines, std::size_t room);
-std::size_t FindEntries(const char* text, std::size_t size, const TNeedle& needle,
-                        TLineCursor& cursor, const TKeyValue* entries, const TKeyValue** found,
-                        std::size_t room);
-std::size_t CountEither(const char* text, std::size_t size, char a, char b);
-std::size_t ListAny(const char* text, std::size_t size, char a, char b, char c,
-                    std::uint32_t* positions);
-}  // namespace scan::avx2
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #endif
 
 namespace scan {
@@ -32,13 +25,13 @@ constexpr const char* kBaselineName = "portable";
 #endif
 
 bool HasAvx2() {
-#if defined(LUMARO_SCAN_AVX2)
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                            __builtin_cpu_supports("bmi");
+    static const bool has = CanRunAvx2();
     return has;
-#else
-    return false;
-#endif
+}
+
+bool HasAvx2Pext() {
+    static const bool has = CanRunAvx2Pext() && HasFastPext();
+    return has;
 }
 
 const unsigned char* Bytes(const char* text) {
@@ -53,6 +46,42 @@ std::size_t Rarity(unsigned char c) {
 }
 
 }  // namespace
+
+bool CanRunAvx2() {
+#if defined(LUMARO_SCAN_AVX2)
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("bmi");
+#else
+    return false;
+#endif
+}
+
+bool CanRunAvx2Pext() {
+#if defined(LUMARO_SCAN_AVX2)
+    return CanRunAvx2() && __builtin_cpu_supports("bmi2");
+#else
+    return false;
+#endif
+}
+
+bool HasFastPext() {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx)) return false;
+    char vendor[12];
+    std::memcpy(vendor, &ebx, 4);
+    std::memcpy(vendor + 4, &edx, 4);
+    std::memcpy(vendor + 8, &ecx, 4);
+    if (std::memcmp(vendor, "GenuineIntel", 12) == 0) return true;
+    if (std::memcmp(vendor, "AuthenticAMD", 12) != 0 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+        return false;
+    // Family 0x19 is Zen 3; the extended family adds to a base family of 0xF.
+    const unsigned family = ((eax >> 8) & 0xF) + ((eax >> 20) & 0xFF);
+    return family >= 0x19;
+#else
+    return false;
+#endif
+}
 
 TFoldedNeedle::TFoldedNeedle(std::string_view text) : value_(text), orMask_(text.size(), '\0') {
     for (std::size_t k = 0; k < text.size(); ++k) {
@@ -91,6 +120,7 @@ TFoldedNeedle::TFoldedNeedle(std::string_view text) : value_(text), orMask_(text
 std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
                       TLineCursor& cursor, std::size_t* lines, std::size_t room) {
 #if defined(LUMARO_SCAN_AVX2)
+    if (HasAvx2Pext()) return avx2pext::FindLines(text, size, needle, cursor, lines, room);
     if (HasAvx2()) return avx2::FindLines(text, size, needle, cursor, lines, room);
 #endif
     return FindLinesWith<TBaseline>(Bytes(text), size, needle, cursor, lines, room);
@@ -100,6 +130,8 @@ std::size_t FindEntries(const char* text, std::size_t size, const TNeedle& needl
                         TLineCursor& cursor, const TKeyValue* entries, const TKeyValue** found,
                         std::size_t room) {
 #if defined(LUMARO_SCAN_AVX2)
+    if (HasAvx2Pext())
+        return avx2pext::FindEntries(text, size, needle, cursor, entries, found, room);
     if (HasAvx2()) return avx2::FindEntries(text, size, needle, cursor, entries, found, room);
 #endif
     return FindLinesWith<TBaseline>(Bytes(text), size, needle, cursor, entries, found, room);
@@ -123,6 +155,8 @@ std::size_t ListAny(const char* text, std::size_t size, char a, char b, char c,
                                   positions);
 }
 
-const char* ScanInstructionSet() { return HasAvx2() ? "avx2" : kBaselineName; }
+const char* ScanInstructionSet() {
+    return HasAvx2Pext() ? "avx2+pext" : HasAvx2() ? "avx2" : kBaselineName;
+}
 
 }  // namespace scan

@@ -66,7 +66,8 @@ std::size_t CountEither(const char* text, std::size_t size, char a, char b);
 std::size_t ListAny(const char* text, std::size_t size, char a, char b, char c,
                     std::uint32_t* positions);
 
-// The instruction set the scans use on this processor: "avx2", "sse2" or "portable".
+// The instruction set the scans use on this processor: "avx2+pext", "avx2", "sse2" or
+// "portable".
 const char* ScanInstructionSet();
 
 }  // namespace scan

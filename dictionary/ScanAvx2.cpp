@@ -1,5 +1,6 @@
 // The scans built for AVX2; this file alone is compiled with -mavx2, and Scan.cpp calls it only
 // on processors that have AVX2.
+#include "ScanBuilds.h"
 #include "ScanKernels.h"
 
 #if defined(__AVX2__)

@@ -30,6 +30,7 @@ struct TScalar {
     static bool Any(Vec a) { return a != 0; }
     static std::size_t SumBytes(Vec a) { return a; }
     static std::uint32_t Bits(Vec a) { return a & 1u; }
+    static constexpr bool kPacksLineBits = false;
 };
 
 #if defined(__SSE2__)
@@ -52,6 +53,7 @@ struct TSse2 {
                static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
     static std::uint32_t Bits(Vec a) { return static_cast<std::uint32_t>(_mm_movemask_epi8(a)); }
+    static constexpr bool kPacksLineBits = false;
 };
 #endif
 
@@ -77,7 +79,61 @@ struct TAvx2 {
                static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
     }
     static std::uint32_t Bits(Vec a) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(a)); }
+    static constexpr bool kPacksLineBits = false;
 };
+#endif
+
+#if defined(__AVX2__) && defined(__BMI2__)
+// AVX2 on a processor whose pext is fast: a block of short lines is written through a table
+// instead of one set bit at a time (see WriteEightLines).
+struct TAvx2Pext : TAvx2 {
+    static constexpr bool kPacksLineBits = true;
+};
+
+// For each byte value, the positions of its set bits, lowest first, then zeros.
+struct TSetBitPositions {
+    alignas(8) unsigned char of[256][8];
+};
+
+constexpr TSetBitPositions MakeSetBitPositions() {
+    TSetBitPositions table{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned bit = 0, count = 0; bit < 8; ++bit)
+            if (bits >> bit & 1u) table.of[bits][count++] = static_cast<unsigned char>(bit);
+    return table;
+}
+
+constexpr TSetBitPositions kSetBitPositions = MakeSetBitPositions();
+
+// What the scans write for a line, as the 64-bit integer the vector code adds to: a line
+// number, or the address of the line's entry. kLineStep is the difference between two lines.
+inline std::uint64_t AsInteger(std::size_t line) { return line; }
+template <class T>
+std::uint64_t AsInteger(const T* entry) {
+    return reinterpret_cast<std::uintptr_t>(entry);
+}
+template <class TOut>
+constexpr std::uint64_t kLineStep = 1;
+template <class T>
+constexpr std::uint64_t kLineStep<const T*> = sizeof(T);
+
+// Writes first + j for each set bit j of the low byte of `lineBits`, in order, and returns how
+// many it wrote. It always stores eight, in two vectors, whatever the number of bits.
+template <class TOut>
+std::size_t WriteEightLines(TOut* out, TOut first, std::uint64_t lineBits) {
+    static_assert(sizeof(TOut) == 8);
+    const unsigned bits = lineBits & 0xFF;
+    const __m128i positions =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kSetBitPositions.of[bits]));
+    const __m256i base = _mm256_set1_epi64x(static_cast<long long>(AsInteger(first)));
+    const __m256i step = _mm256_set1_epi64x(static_cast<long long>(kLineStep<TOut>));
+    const auto linesAt = [&](__m128i fourPositions) {
+        return _mm256_add_epi64(base, _mm256_mul_epu32(_mm256_cvtepu8_epi64(fourPositions), step));
+    };
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), linesAt(positions));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4), linesAt(_mm_srli_si128(positions, 4)));
+    return static_cast<std::size_t>(__builtin_popcount(bits));
+}
 #endif
 
 inline unsigned LowestBit(std::uint32_t bits) { return static_cast<unsigned>(__builtin_ctz(bits)); }
@@ -222,6 +278,18 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
         // as in long lines, else eight, and one at a time beyond that. Which of the two a block
         // takes follows the length of the lines, and so is rarely mispredicted.
         const std::size_t endCount = BitCount64(ends);
+        if constexpr (V::kPacksLineBits) {
+            if (endCount > 2) {
+                // Bit j of lineBits tells whether the block's line j holds a match; eight lines
+                // at a time go through the table, which costs the same for any number of hits.
+                std::uint64_t lineBits = _pext_u64(matchedEnds, ends);
+                for (std::size_t j = 0; j < endCount; j += 8, lineBits >>= 8)
+                    count += WriteEightLines(lines + count, origin + (line + j), lineBits);
+                line += endCount;
+                p += kBlock;
+                continue;
+            }
+        }
         const std::size_t found = BitCount64(matchedEnds);
         for (std::size_t k = 0; k < 2; ++k, matchedEnds &= matchedEnds - 1)
             lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));

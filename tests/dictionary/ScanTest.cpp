@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlainRules.h"
+#include "ScanBuilds.h"
 #include "ScanKernels.h"
 
 namespace {
@@ -21,14 +22,22 @@ std::size_t FindLinesOf(const char* text, std::size_t size, const scan::TNeedle&
                             lines, room);
 }
 
-// The scan this processor uses, and the builds for others that the test can run here.
-const std::pair<const char*, TFindLines> kFindLines[] = {
-    {"dispatched", &scan::FindLines},
-    {"portable", &FindLinesOf<TScalar>},
+// The scan this processor uses, and every other build of it that the processor can run.
+std::vector<std::pair<const char*, TFindLines>> FindLinesBuilds() {
+    std::vector<std::pair<const char*, TFindLines>> builds = {
+        {"dispatched", &scan::FindLines},
+        {"portable", &FindLinesOf<TScalar>},
 #if defined(__SSE2__)
-    {"sse2", &FindLinesOf<TSse2>},
+        {"sse2", &FindLinesOf<TSse2>},
 #endif
-};
+    };
+#if defined(LUMARO_SCAN_AVX2)
+    if (scan::CanRunAvx2()) builds.emplace_back("avx2", &scan::avx2::FindLines);
+    if (scan::CanRunAvx2Pext()) builds.emplace_back("avx2+pext", &scan::avx2pext::FindLines);
+#endif
+    return builds;
+}
+const auto kFindLines = FindLinesBuilds();
 
 // The lines of `text` that contain `needle`, found with a small output so that the scan has to
 // stop and go on many times.
