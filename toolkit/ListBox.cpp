@@ -48,11 +48,16 @@ int TListBox::ItemIndex() const {
 void TListBox::SetItemIndex(int row) {
     if (!model()) return;
     const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
-    if (index.isValid()) {
+    if (!index.isValid()) {
+        selectionModel()->clear();
+    } else if (row == 0) {
+        // The first row lies at the top, which needs no layout to scroll to: a list rebuilt
+        // with a million rows selects it at once.
+        setCurrentIndex(index);
+        scrollToTop();
+    } else {
         LayOutUpTo(row);
         setCurrentIndex(index);
-    } else {
-        selectionModel()->clear();
     }
 }
 

@@ -174,6 +174,21 @@ class ListBoxTest : public QObject {
         QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(900))));
     }
 
+    void aNewResultShowsItsFirstRowAtTheTop() {
+        QStringList many;
+        for (int i = 0; i < 3000; ++i) many << QString("k%1").arg(i);
+        model_.setStringList(many);
+        list_->SetItemIndex(2500);
+        QVERIFY(list_->verticalScrollBar()->value() > 0);
+        many.removeFirst();  // a new result, not yet laid out
+        model_.setStringList(many);
+        list_->SetItemIndex(0);
+        QCOMPARE(list_->ItemIndex(), 0);
+        QCOMPARE(list_->verticalScrollBar()->value(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(0))));
+    }
+
     // A new result of more rows than the view lays out at once, used before the event loop has
     // laid out the rest.
     void keysRightAfterALongNewResult_data() {
