@@ -14,6 +14,7 @@
 #include <algorithm>
 #else
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -66,6 +67,16 @@ std::size_t TSharedFile::Read(char* into, std::size_t count) {
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno != EINTR) throw TLoadError("Cannot open file " + path_);
     }
+}
+
+std::size_t UsableProcessorCount() noexcept {
+#ifdef __linux__
+    // Fewer than the machine has where the process is confined to some of them.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<std::size_t>(online) : 0;
 }
 
 namespace {
@@ -159,6 +170,14 @@ std::size_t TSharedFile::Read(char* into, std::size_t count) {
     if (!ReadFile(reinterpret_cast<HANDLE>(handle_), into, wanted, &got, nullptr))
         throw TLoadError("Cannot open file " + path_);
     return got;
+}
+
+std::size_t UsableProcessorCount() noexcept {
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return 0;
+    std::size_t count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
 }
 
 void* AllocatePages(std::size_t size) noexcept {

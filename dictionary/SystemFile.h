@@ -43,6 +43,9 @@ class TSharedFile {
     std::uint64_t size_ = 0;
 };
 
+// The processors this process may run on, as the system reports them; 0 if it cannot tell.
+std::size_t UsableProcessorCount() noexcept;
+
 // Memory for a dictionary's large arrays, straight from the system: zero-filled, page aligned,
 // and in huge pages where the system offers them. Returns null when the system refuses.
 void* AllocatePages(std::size_t size) noexcept;
