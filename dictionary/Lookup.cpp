@@ -49,11 +49,10 @@ TSplit Split(const TDictionary& dictionary, TField field, std::size_t threads) {
     TSplit split;
     split.threads = ThreadsFor(fields.size(), threads);
     // A number of threads that was asked for is used however small the buffer.
-    const std::size_t parts =
-        split.threads <= 1  ? 1
-        : threads != 0      ? split.threads * kPartsPerThread
-                            : std::min(split.threads * kPartsPerThread,
-                                       fields.size() / (kMinBytesPerThread / 2));
+    const std::size_t parts = split.threads <= 1 ? 1
+                              : threads != 0     ? split.threads * kPartsPerThread
+                                                 : std::min(split.threads * kPartsPerThread,
+                                                            fields.size() / (kMinBytesPerThread / 2));
     const auto offsetOf = [&](const TKeyValue& entry) {
         return static_cast<std::size_t>(FieldOf(entry, field).data() - fields.data());
     };
@@ -62,8 +61,9 @@ TSplit Split(const TDictionary& dictionary, TField field, std::size_t threads) {
     split.start.push_back(0);
     for (std::size_t p = 1; p < parts; ++p) {
         const std::size_t at = fields.size() / parts * p;
-        const auto first = std::partition_point(
-            entries.begin(), entries.end(), [&](const TKeyValue& entry) { return offsetOf(entry) < at; });
+        const auto first =
+            std::partition_point(entries.begin(), entries.end(),
+                                 [&](const TKeyValue& entry) { return offsetOf(entry) < at; });
         split.first.push_back(static_cast<std::size_t>(first - entries.begin()));
         split.start.push_back(first == entries.end() ? fields.size() : offsetOf(*first));
     }
@@ -86,9 +86,8 @@ TResultList FindAlone(std::span<const TKeyValue> entries, std::string_view field
     while (cursor.position < fields.size()) {
         const std::size_t size = result.size();
         result.resize(size + kRoom);
-        const std::size_t count =
-            scan::FindEntries(fields.data(), fields.size(), needle, cursor, entries.data(),
-                              result.data() + size, kRoom);
+        const std::size_t count = scan::FindEntries(fields.data(), fields.size(), needle, cursor,
+                                                    entries.data(), result.data() + size, kRoom);
         result.resize(size + count);
     }
     return result;

@@ -162,7 +162,8 @@ void ReportMemory(benchmark::State& state, std::uintmax_t fileBytes, std::size_t
     state.counters["resident_per_budget"] = double(residentAfter - residentBefore) / budget;
     state.counters["peak_per_budget"] = double(peak - residentBefore) / budget;
     state.counters["process_before_load"] = bytes(double(residentBefore));
-    state.counters["resident_per_file"] = double(residentAfter - residentBefore) / double(fileBytes);
+    state.counters["resident_per_file"] =
+        double(residentAfter - residentBefore) / double(fileBytes);
     state.counters["peak_per_file"] = double(peak - residentBefore) / double(fileBytes);
     // The load a user waits for at start-up: the process's first, into memory it never had.
     state.counters["first_load_ms"] = firstLoadMs;
@@ -299,9 +300,9 @@ int main(int argc, char** argv) {
         Dict1 = std::make_unique<TDictionary>();
         const auto loadStart = std::chrono::steady_clock::now();
         LoadDictionaryFile(kFileName, *Dict1);
-        const double firstLoadMs = std::chrono::duration<double, std::milli>(
-                                       std::chrono::steady_clock::now() - loadStart)
-                                       .count();
+        const double firstLoadMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart)
+                .count();
         const std::size_t residentAfter = ProcessBytes("VmRSS");
         const std::size_t peak = ProcessBytes("VmHWM", residentAfter);
 
@@ -344,8 +345,9 @@ int main(int argc, char** argv) {
             for (std::size_t threads = 1; threads <= parallel::CoreCount(); ++threads) {
                 const std::string suffix = "/threads:" + std::to_string(threads);
                 for (const char* text : {"e", "the"})
-                    RegisterBenchmark(("Scaling/FilterByValue/" + std::string(text) + suffix).c_str(),
-                                      FindOnThreads, std::string_view(text), threads)
+                    RegisterBenchmark(
+                        ("Scaling/FilterByValue/" + std::string(text) + suffix).c_str(),
+                        FindOnThreads, std::string_view(text), threads)
                         ->Unit(ms);
                 RegisterBenchmark(("Scaling/Memchr/Values" + suffix).c_str(), MemchrOnThreads,
                                   SearchParts(*Dict1, TField::Value, threads))
