@@ -3,10 +3,12 @@
 #define LUMARO_DICTIONARY_DICTIONARY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "PageBuffer.h"
 
@@ -24,9 +26,13 @@ class TLoadError : public std::runtime_error {
 
 // The line reader's text: the bytes of a file up to its first zero byte, in one buffer.
 struct TText {
+    // The CR and LF bytes are counted in blocks of this many bytes of the text.
+    static constexpr std::size_t kBreakBlock = std::size_t{1} << 20;
+
     TPageBuffer buffer;
     std::size_t size = 0;
     std::size_t maxLines = 0;  // no fewer than its lines: one more than its CR and LF bytes
+    std::vector<std::uint32_t> blockBreaks;  // the CR and LF bytes of each block, in order
 };
 
 // The entries of one file, in line order. Owns the text its entries point into, so entries and
@@ -43,12 +49,15 @@ class TDictionary {
         return {reinterpret_cast<const TKeyValue*>(entries_.Data()), count_};
     }
 
-    // Takes over `text` and appends one entry per line of it. Throws std::bad_alloc, and then
-    // appends nothing.
-    void AppendText(TText text);
+    // Takes over `text` and appends one entry per line of it, splitting a large text on several
+    // threads, or on `threads` where that is not 0. Throws std::bad_alloc, and then appends
+    // nothing.
+    void AppendText(TText text, std::size_t threads = 0);
 
     // The layout the search reads: every value, and every key, in entry order, each followed by
-    // '\n', a byte neither can hold. Values() lies in the buffer the file was read into.
+    // '\n', a byte neither can hold. Values() lies in the buffer the file was read into; where
+    // a text was split on several threads, zero bytes, which no text holds, may stand between
+    // the values of two parts.
     std::string_view Values() const noexcept { return {values_.Data(), valuesSize_}; }
     std::string_view Keys() const noexcept { return {keys_.Data(), keysSize_}; }
 

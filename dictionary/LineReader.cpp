@@ -1,8 +1,167 @@
 #include "LineReader.h"
 
+#include <algorithm>
+#include <exception>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
+
+#include "Parallel.h"
+
+namespace {
+
+// Texts up to this size are split on one thread, and larger ones in parts of at least this
+// size: below it, the threads cost more than they save.
+constexpr std::size_t kMinPartBytes = std::size_t{1} << 22;
+// Parts per thread, to even out threads that a busy machine slows down.
+constexpr std::size_t kPartsPerThread = 2;
+// Pages are written in runs of this many bytes, a huge page.
+constexpr std::size_t kTouchRun = std::size_t{2} << 20;
+
+TKeyValue* EntriesIn(const TPageBuffer& buffer) {
+    return reinterpret_cast<TKeyValue*>(buffer.Data());
+}
+
+// The first line start at or after `at`, or `size` if there is none: 0, or a position just past
+// a break (LF, CR LF, or a CR not followed by LF).
+std::size_t LineStartFrom(const char* text, std::size_t size, std::size_t at) {
+    if (at == 0 || at >= size) return std::min(at, size);
+    // The break that ends just before `at` counts too.
+    const std::size_t from = at - 1;
+    const void* lf = std::memchr(text + from, '\n', size - from);
+    const std::size_t lfAt =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : size;
+    const void* cr = std::memchr(text + from, '\r', lfAt - from);
+    const std::size_t breakAt =
+        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text) : lfAt;
+    if (breakAt == size) return size;
+    const bool crLf = text[breakAt] == '\r' && breakAt + 1 < size && text[breakAt + 1] == '\n';
+    return std::min(breakAt + (crLf ? 2 : 1), size);
+}
+
+TSplitText SplitAlone(TText text) {
+    TSplitText split;
+    split.entries = TPageBuffer(text.maxLines * sizeof(TKeyValue));
+    split.keys = TPageBuffer(text.size + 1);
+    const TSplit lines = SplitLines(text.buffer.Data(), text.size, EntriesIn(split.entries),
+                                    text.maxLines, split.keys.Data());
+    split.values = std::move(text.buffer);
+    split.valuesSize = lines.valuesSize;
+    split.keysSize = lines.keysSize;
+    split.count = lines.entries;
+    // The bytes past the values, and the room left for entries and keys, are given back.
+    DiscardPages(split.values.Data() + split.valuesSize, split.values.Size() - split.valuesSize);
+    DiscardPages(split.keys.Data() + split.keysSize, split.keys.Size() - split.keysSize);
+    const std::size_t entriesSize = split.count * sizeof(TKeyValue);
+    DiscardPages(split.entries.Data() + entriesSize, split.entries.Size() - entriesSize);
+    return split;
+}
+
+// One part of a text split on several threads: the lines that start in [start, end).
+struct TPart {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t room = 0;  // no fewer than its lines
+    TPageBuffer keys;
+    TPageBuffer entries;
+    TSplit split;
+    std::size_t firstEntry = 0;  // in the whole text's entries
+    std::size_t keysAt = 0;      // in the whole text's keys
+    std::exception_ptr error;
+};
+
+// Each part is split on its own, its values moved to the front of its own bytes and its keys and
+// entries written to buffers of its own. The keys and entries are then copied, on the same
+// threads, to buffers for the whole text, and the bytes a part's values left are zeroed and
+// given back.
+TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
+    char* const bytes = text.buffer.Data();
+    std::vector<TPart> cut(parts);
+    for (std::size_t p = 0; p < parts; ++p) {
+        TPart& part = cut[p];
+        part.start = p == 0 ? 0 : cut[p - 1].end;
+        part.end = p + 1 == parts
+                       ? text.size
+                       : LineStartFrom(bytes, text.size,
+                                       std::max(part.start, text.size / parts * (p + 1)));
+        if (part.start == part.end) continue;
+        // One more line than the CR and LF bytes of the blocks it touches.
+        part.room = 1;
+        for (std::size_t block = part.start / TText::kBreakBlock;
+             block <= (part.end - 1) / TText::kBreakBlock; ++block)
+            part.room += text.blockBreaks[block];
+        part.keys = TPageBuffer(part.end - part.start + 1);
+        part.entries = TPageBuffer(part.room * sizeof(TKeyValue));
+    }
+    parallel::ForEachPart(parts, threads, [&](std::size_t p) {
+        TPart& part = cut[p];
+        if (part.start == part.end) return;
+        try {
+            part.split = SplitLines(bytes + part.start, part.end - part.start,
+                                    EntriesIn(part.entries), part.room, part.keys.Data());
+        } catch (...) {
+            part.error = std::current_exception();
+        }
+    });
+    TSplitText split;
+    for (TPart& part : cut) {
+        if (part.error) std::rethrow_exception(part.error);
+        part.firstEntry = split.count;
+        part.keysAt = split.keysSize;
+        split.count += part.split.entries;
+        split.keysSize += part.split.keysSize;
+        if (part.split.entries != 0) split.valuesSize = part.start + part.split.valuesSize;
+    }
+    split.entries = TPageBuffer(split.count * sizeof(TKeyValue));
+    split.keys = TPageBuffer(split.keysSize + 1);
+    parallel::ForEachPart(parts, threads, [&](std::size_t p) {
+        TPart& part = cut[p];
+        if (part.start == part.end) return;
+        const char* const partKeys = part.keys.Data();
+        char* const keys = split.keys.Data() + part.keysAt;
+        std::memcpy(keys, partKeys, part.split.keysSize);
+        TKeyValue* out = EntriesIn(split.entries) + part.firstEntry;
+        for (const TKeyValue& entry :
+             std::span<const TKeyValue>(EntriesIn(part.entries), part.split.entries))
+            std::construct_at(
+                out++,
+                TKeyValue{{keys + (entry.Key.data() - partKeys), entry.Key.size()}, entry.Value});
+        // What lies between this part's values and the next part's becomes zero bytes, which no
+        // search text holds; its whole pages are given back.
+        const std::size_t gapStart = part.start + part.split.valuesSize;
+        const std::size_t gapEnd = std::min(part.end, split.valuesSize);
+        if (gapStart < gapEnd) {
+            std::memset(bytes + gapStart, 0, gapEnd - gapStart);
+            DiscardPages(bytes + gapStart, gapEnd - gapStart);
+        }
+        part.keys = TPageBuffer();
+        part.entries = TPageBuffer();
+    });
+    split.values = std::move(text.buffer);
+    DiscardPages(split.values.Data() + split.valuesSize, split.values.Size() - split.valuesSize);
+    return split;
+}
+
+}  // namespace
+
+void TouchPages(const TPageBuffer& buffer) {
+    if (buffer.Size() < 2 * kMinPartBytes) return;
+    const std::size_t runs = (buffer.Size() + kTouchRun - 1) / kTouchRun;
+    parallel::ForEachPart(runs, parallel::CoreCount(), [&](std::size_t run) {
+        const std::size_t end = std::min(buffer.Size(), (run + 1) * kTouchRun);
+        for (std::size_t at = run * kTouchRun; at < end; at += 4096) buffer.Data()[at] = 0;
+    });
+}
+
+TSplitText SplitText(TText text, std::size_t threads) {
+    if (threads == 0) threads = std::min(parallel::CoreCount(), text.size / kMinPartBytes);
+    const std::size_t parts = threads <= 1 ? 1 : threads * kPartsPerThread;
+    // The parts' room is counted from the blocks' breaks, which only the reader counts.
+    const std::size_t blocks = (text.size + TText::kBreakBlock - 1) / TText::kBreakBlock;
+    if (parts == 1 || text.blockBreaks.size() < blocks) return SplitAlone(std::move(text));
+    return SplitOnThreads(std::move(text), parts, threads);
+}
 
 TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys) {
     constexpr std::size_t kNone = SIZE_MAX;

@@ -18,6 +18,9 @@ inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
 
 inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 
+// Writes to each page of a large `buffer` on several threads, so that the system fills them now.
+void TouchPages(const TPageBuffer& buffer);
+
 // Reads all of `file` into one buffer, up to its first zero byte, and counts its line breaks on
 // the way, while each piece is still in the cache. `File` has Size() and Read(into, count), as
 // TSharedFile does. A file that shrinks while being read gives the bytes that were read; one that
@@ -37,15 +40,24 @@ TText ReadText(File& file, std::size_t capacity) {
     } catch (const std::bad_alloc&) {
         throw TLoadError(std::string(kCapacityError));
     }
+    // Fresh memory is filled with zeros by the system as it is first written; on every core at
+    // once that goes many times faster than in the read below.
+    TouchPages(text.buffer);
     constexpr std::size_t kPiece = std::size_t{1} << 18;
+    static_assert(TText::kBreakBlock % kPiece == 0);
     std::size_t lineBreaks = 0;
     while (text.size < limit) {
         char* piece = text.buffer.Data() + text.size;
-        std::size_t got = file.Read(piece, std::min(kPiece, limit - text.size));
+        // Pieces never cross a block, whatever the reads return.
+        const std::size_t wanted = std::min(kPiece - text.size % kPiece, limit - text.size);
+        std::size_t got = file.Read(piece, wanted);
         if (got == 0) break;
         const void* zero = std::memchr(piece, 0, got);
         if (zero) got = static_cast<std::size_t>(static_cast<const char*>(zero) - piece);
-        lineBreaks += scan::CountEither(piece, got, '\r', '\n');
+        const std::size_t breaks = scan::CountEither(piece, got, '\r', '\n');
+        lineBreaks += breaks;
+        if (text.size % TText::kBreakBlock == 0) text.blockBreaks.push_back(0);
+        text.blockBreaks.back() += static_cast<std::uint32_t>(breaks);
         text.size += got;
         if (zero) break;
     }
@@ -90,5 +102,22 @@ struct TSplit {
 // to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and one more
 // entry than the text has CR and LF bytes (`room`).
 TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys);
+
+// A text split into entries, in the buffers a dictionary keeps.
+struct TSplitText {
+    TPageBuffer values;  // the text's own buffer
+    std::size_t valuesSize = 0;
+    TPageBuffer keys;
+    std::size_t keysSize = 0;
+    TPageBuffer entries;
+    std::size_t count = 0;
+};
+
+// Takes over `text` and splits it by SplitLines's rules. A large text is cut at line starts into
+// parts split on several threads (`threads`, where that is not 0), each moving its values to the
+// front of its own part; the rest of a part, up to the next one's values, becomes zero bytes.
+// The entries and their keys are the same, and in the same order, for any number of threads.
+// Throws std::bad_alloc.
+TSplitText SplitText(TText text, std::size_t threads = 0);
 
 #endif

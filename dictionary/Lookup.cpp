@@ -135,8 +135,9 @@ TResultList FindOnThreads(std::span<const TKeyValue> entries, std::string_view f
 
 TResultList FindInField(const TDictionary& dictionary, TField field, std::string_view text,
                         std::size_t threads) {
-    // No field holds a line break, and one in the text would match across two fields.
-    if (text.find('\n') != std::string_view::npos) return {};
+    // No field holds a line break, and one in the text would match across two fields; nor a
+    // zero byte, which may stand between the values of two parts of a text.
+    if (text.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos) return {};
     const scan::TFoldedNeedle needle(text);
     const TSplit split = Split(dictionary, field, threads);
     if (split.Parts() == 1)

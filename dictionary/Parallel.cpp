@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -16,8 +15,10 @@ namespace parallel {
 
 namespace {
 
-// Threads made once and kept, blocked on a condition variable between calls. Each call wakes as
-// many as it wants; they take parts from a shared counter until none is left.
+// Threads made once and kept, blocked on a condition variable between calls: on a 150 MB
+// dictionary a search costs a third of a millisecond less than with threads started for each
+// call. Each call wakes as many as it wants; they take parts from a shared counter until none
+// is left.
 class TPool {
   public:
     TPool() = default;
@@ -97,24 +98,6 @@ class TPool {
     std::size_t running_ = 0;
 };
 
-// Threads made for the one call and joined before it returns.
-void RunOnNewThreads(std::size_t parts, std::size_t threads, TPartRef part) {
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < parts;) part(i);
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work();
-    for (std::thread& helper : helpers) helper.join();
-}
-
 }  // namespace
 
 std::size_t CoreCount() noexcept {
@@ -128,8 +111,6 @@ void ForEachPart(std::size_t parts, std::size_t threads, TPartRef part) {
         for (std::size_t i = 0; i < parts; ++i) part(i);
         return;
     }
-    static const bool perCall = std::getenv("LUMARO_THREADS_PER_CALL") != nullptr;
-    if (perCall) return RunOnNewThreads(parts, threads, part);
     static TPool pool;
     pool.Run(parts, threads, part);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,9 @@ TEntries EntriesOf(const TDictionary& dictionary) {
     return entries;
 }
 
-void Append(TDictionary& dictionary, std::string_view bytes) {
+void Append(TDictionary& dictionary, std::string_view bytes, std::size_t threads = 0) {
     TMemoryFile file(bytes);
-    dictionary.AppendText(ReadText(file, kLineReaderCapacity));
+    dictionary.AppendText(ReadText(file, kLineReaderCapacity), threads);
 }
 
 TEntries Load(std::string_view bytes) {
@@ -117,6 +118,73 @@ TEST(SplitLines, AgreesWithThePlainReaderOnLinesOfEveryLength) {
                   : length % 3 == 1 ? "\r"
                                     : "\n");
     EXPECT_EQ(Load(bytes), plain::Entries(bytes));
+}
+
+// The layout the search relies on: every key and every value followed by '\n', in entry order,
+// with nothing but zero bytes before some values.
+void ExpectSearchLayout(const TDictionary& dictionary) {
+    std::string keys;
+    for (const TKeyValue& entry : dictionary.Entries()) keys.append(entry.Key).append("\n");
+    EXPECT_EQ(dictionary.Keys(), keys);
+    const std::string_view values = dictionary.Values();
+    std::size_t at = 0;
+    for (const TKeyValue& entry : dictionary.Entries()) {
+        while (at < values.size() && values[at] == '\0') ++at;
+        ASSERT_EQ(entry.Value.data(), values.data() + at);
+        at += entry.Value.size();
+        ASSERT_LT(at, values.size());
+        EXPECT_EQ(values[at++], '\n');
+    }
+    EXPECT_EQ(at, values.size());
+}
+
+// Parts begin where a line begins, wherever their nominal start falls: inside a line, on a CR
+// whose LF opens the next part, between two breaks, inside a line cut at 4096 bytes.
+TEST(SplitText, EveryNumberOfThreadsGivesTheSameEntries) {
+    std::mt19937 random(5);
+    std::vector<std::string> texts;
+    for (const TLineCase& row : kLineCases) texts.push_back(row.bytes);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        for (std::size_t n = random() % 300; n > 0; --n) bytes += "\r\n:ab"[random() % 5];
+        if (round % 4 == 0) bytes.insert(random() % (bytes.size() + 1), std::string(5000, 'x'));
+        texts.push_back(bytes);
+    }
+    for (const std::string& bytes : texts) {
+        SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 60)));
+        const TEntries expected = plain::Entries(bytes);
+        for (const std::size_t threads : {1, 2, 3, 5, 8, 16}) {
+            SCOPED_TRACE(threads);
+            TDictionary dictionary;
+            Append(dictionary, bytes, threads);
+            EXPECT_EQ(EntriesOf(dictionary), expected);
+            ExpectSearchLayout(dictionary);
+        }
+    }
+}
+
+// A text of several counting blocks, in parts that each span some of them.
+TEST(SplitText, PartsAcrossManyBlocksAgreeWithThePlainReader) {
+    std::string bytes;
+    for (std::size_t length = 0; bytes.size() < TText::kBreakBlock * 5 / 2;
+         length = (length + 7) % 5003)
+        bytes += std::string(length / 3, 'k') + (length % 2 ? ":" : "") + std::string(length, 'v') +
+                 (length % 3 == 0   ? "\r\n"
+                  : length % 3 == 1 ? "\r"
+                                    : "\n");
+    const TEntries expected = plain::Entries(bytes);
+    for (const std::size_t threads : {0, 1, 3, 7}) {
+        SCOPED_TRACE(threads);
+        TDictionary dictionary;
+        Append(dictionary, bytes, threads);
+        EXPECT_EQ(EntriesOf(dictionary), expected);
+        ExpectSearchLayout(dictionary);
+        // A second text joins one split in parts.
+        Append(dictionary, "z:1\r\n", threads);
+        ASSERT_EQ(dictionary.Count(), expected.size() + 1);
+        EXPECT_EQ(dictionary[expected.size()].Value, "1");
+        ExpectSearchLayout(dictionary);
+    }
 }
 
 // A file that hands out its bytes a few at a time, may stop early, and may fail.
