@@ -154,6 +154,36 @@ void TouchPages(const TPageBuffer& buffer) {
     });
 }
 
+void SurveyText(TText& text) {
+    const std::size_t blocks = (text.size + TText::kBreakBlock - 1) / TText::kBreakBlock;
+    std::vector<std::size_t> zeroAt(blocks);  // in each block, or its end
+    text.blockBreaks.assign(blocks, 0);
+    const std::size_t threads =
+        text.size < 2 * kMinPartBytes ? 1 : std::min(parallel::CoreCount(), blocks);
+    parallel::ForEachPart(blocks, threads, [&](std::size_t block) {
+        const char* start = text.buffer.Data() + block * TText::kBreakBlock;
+        const std::size_t length =
+            std::min(TText::kBreakBlock, text.size - block * TText::kBreakBlock);
+        const void* zero = std::memchr(start, 0, length);
+        zeroAt[block] =
+            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : length;
+        text.blockBreaks[block] =
+            static_cast<std::uint32_t>(scan::CountEither(start, zeroAt[block], '\r', '\n'));
+    });
+    std::size_t lineBreaks = 0;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        lineBreaks += text.blockBreaks[block];
+        const std::size_t length =
+            std::min(TText::kBreakBlock, text.size - block * TText::kBreakBlock);
+        if (zeroAt[block] < length) {
+            text.size = block * TText::kBreakBlock + zeroAt[block];
+            text.blockBreaks.resize(block + 1);
+            break;
+        }
+    }
+    text.maxLines = lineBreaks + 1;
+}
+
 TSplitText SplitText(TText text, std::size_t threads) {
     if (threads == 0) threads = std::min(parallel::CoreCount(), text.size / kMinPartBytes);
     const std::size_t parts = threads <= 1 ? 1 : threads * kPartsPerThread;

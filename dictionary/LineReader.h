@@ -21,11 +21,15 @@ inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 // Writes to each page of a large `buffer` on several threads, so that the system fills them now.
 void TouchPages(const TPageBuffer& buffer);
 
-// Reads all of `file` into one buffer, up to its first zero byte, and counts its line breaks on
-// the way, while each piece is still in the cache. `File` has Size() and Read(into, count), as
-// TSharedFile does. A file that shrinks while being read gives the bytes that were read; one that
-// grows gives the size it had when opened. Throws TLoadError(kCapacityError) for a text longer
-// than `capacity`, and whatever File::Read throws.
+// Cuts text.buffer[0, text.size) at its first zero byte and counts the CR and LF bytes of each
+// block of what is left, on several threads for a large text; sets text.size, maxLines and
+// blockBreaks.
+void SurveyText(TText& text);
+
+// Reads all of `file` into one buffer, up to its first zero byte, and counts its line breaks.
+// `File` has Size() and Read(into, count), as TSharedFile does. A file that shrinks while being
+// read gives the bytes that were read; one that grows gives the size it had when opened. Throws
+// TLoadError(kCapacityError) for a text longer than `capacity`, and whatever File::Read throws.
 template <class File>
 TText ReadText(File& file, std::size_t capacity) {
     // Reading one byte past the capacity tells a text that fills it from one that exceeds it.
@@ -43,26 +47,15 @@ TText ReadText(File& file, std::size_t capacity) {
     // Fresh memory is filled with zeros by the system as it is first written; on every core at
     // once that goes many times faster than in the read below.
     TouchPages(text.buffer);
-    constexpr std::size_t kPiece = std::size_t{1} << 18;
-    static_assert(TText::kBreakBlock % kPiece == 0);
-    std::size_t lineBreaks = 0;
+    // One read of the whole file, in as few calls as the system takes; the text is looked at
+    // afterwards, on every core.
     while (text.size < limit) {
-        char* piece = text.buffer.Data() + text.size;
-        // Pieces never cross a block, whatever the reads return.
-        const std::size_t wanted = std::min(kPiece - text.size % kPiece, limit - text.size);
-        std::size_t got = file.Read(piece, wanted);
+        const std::size_t got = file.Read(text.buffer.Data() + text.size, limit - text.size);
         if (got == 0) break;
-        const void* zero = std::memchr(piece, 0, got);
-        if (zero) got = static_cast<std::size_t>(static_cast<const char*>(zero) - piece);
-        const std::size_t breaks = scan::CountEither(piece, got, '\r', '\n');
-        lineBreaks += breaks;
-        if (text.size % TText::kBreakBlock == 0) text.blockBreaks.push_back(0);
-        text.blockBreaks.back() += static_cast<std::uint32_t>(breaks);
         text.size += got;
-        if (zero) break;
     }
+    SurveyText(text);
     if (text.size > capacity) throw TLoadError(std::string(kCapacityError));
-    text.maxLines = lineBreaks + 1;
     return text;
 }
 
