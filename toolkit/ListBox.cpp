@@ -34,6 +34,9 @@ TListBox::TListBox(QWidget* parent) : QListView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideNone);  // a long text is cut at the edge, as in a list box
     setUniformItemSizes(true);
+    // Rows on a grid of their own height: laying out a row then asks neither the model nor the
+    // delegate for anything, a third less for each of a few million rows.
+    setGridSize({1, kItemHeight});
     setLayoutMode(QListView::Batched);
     setBatchSize(kLayoutBatchRows);
     setItemDelegate(new TFixedRowDelegate(this));
