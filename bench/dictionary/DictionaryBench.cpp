@@ -183,10 +183,21 @@ void Load(benchmark::State& state) {
     state.counters["entries"] = double(entries);
 }
 
-// The text is cut at its first zero byte, so zero is absent from it.
+// A byte that memchr looks for through the whole of any buffer: one the file does not hold.
+// Not zero, which the loader may put between the values of two parts.
+int absentByte = 0;
+
+int AbsentByte(std::string_view text) {
+    bool present[256] = {};
+    for (const char c : text) present[static_cast<unsigned char>(c)] = true;
+    for (int c = 1; c < 256; ++c)
+        if (!present[c] && c != '\n') return c;
+    throw std::runtime_error("the file holds every byte value; memchr has nothing to look for");
+}
+
 void Memchr(benchmark::State& state, std::string_view buffer) {
     for (auto _ : state) {
-        const void* hit = std::memchr(buffer.data(), 0, buffer.size());
+        const void* hit = std::memchr(buffer.data(), absentByte, buffer.size());
         benchmark::DoNotOptimize(hit);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * buffer.size()));
@@ -199,7 +210,7 @@ void MemchrOnThreads(benchmark::State& state, TSearchParts parts) {
     std::vector<const void*> hits(parts.parts.size());
     for (auto _ : state) {
         parallel::ForEachPart(parts.parts.size(), parts.threads, [&](std::size_t p) {
-            hits[p] = std::memchr(parts.parts[p].data(), 0, parts.parts[p].size());
+            hits[p] = std::memchr(parts.parts[p].data(), absentByte, parts.parts[p].size());
         });
         benchmark::DoNotOptimize(hits.data());
     }
@@ -310,6 +321,7 @@ int main(int argc, char** argv) {
         data = &shared;
         shared.text = ReadFile(directory / kFileName);
         shared.text.resize(std::strlen(shared.text.c_str()));
+        absentByte = AbsentByte(shared.text);
         for (const TKeyValue& entry : Dict1->Entries()) shared.keys += entry.Key;
         for (const TFieldSearch& search : kFieldSearches) {
             for (const TSearchText& text : kSearchTexts) CheckAgainstPlainScan(search, text.text);
