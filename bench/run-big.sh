@@ -66,12 +66,14 @@ status=0
 LUMARO_BENCH_FILE="$file" LUMARO_BENCH_SCALING=1 "$build/bench/dictionary/DictionaryBench" \
     --benchmark_filter='^(Memory|Load|Memchr|FilterBy|Scaling)' \
     --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-    --benchmark_out="$out/dictionary.json" --benchmark_out_format=json || status=$?
+    --benchmark_out="$out/dictionary.json" --benchmark_out_format=json >"$out/dictionary.txt" ||
+    status=$?
 LUMARO_BENCH_FILE="$file" LUMARO_BENCH_KEY_TEXTS="e the" LUMARO_BENCH_VALUE_TEXTS="e the" \
     QT_QPA_PLATFORM=offscreen "$build/bench/window/WindowBench" --benchmark_filter='^(Key|Value)/' \
     --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-    --benchmark_out="$out/window.json" --benchmark_out_format=json >/dev/null || status=$?
+    --benchmark_out="$out/window.json" --benchmark_out_format=json >"$out/window.txt" || status=$?
 
+# The benchmarks' own output is in $out/dictionary.txt and $out/window.txt.
 python3 - "$out" "$file" <<'EOF'
 import json
 import os

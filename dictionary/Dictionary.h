@@ -26,13 +26,13 @@ class TLoadError : public std::runtime_error {
 
 // The line reader's text: the bytes of a file up to its first zero byte, in one buffer.
 struct TText {
-    // The CR and LF bytes are counted in blocks of this many bytes of the text.
-    static constexpr std::size_t kBreakBlock = std::size_t{1} << 20;
+    // The lines are counted in blocks of this many bytes of the text.
+    static constexpr std::size_t kLineBlock = 4096;
 
     TPageBuffer buffer;
     std::size_t size = 0;
-    std::size_t maxLines = 0;  // no fewer than its lines: one more than its CR and LF bytes
-    std::vector<std::uint32_t> blockBreaks;  // the CR and LF bytes of each block, in order
+    std::size_t maxLines = 0;               // no fewer than its lines; its lines once surveyed
+    std::vector<std::uint32_t> blockLines;  // the lines that start in each block, in order
 };
 
 // The entries of one file, in line order. Owns the text its entries point into, so entries and

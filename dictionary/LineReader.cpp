@@ -40,6 +40,23 @@ std::size_t LineStartFrom(const char* text, std::size_t size, std::size_t at) {
     return std::min(breakAt + (crLf ? 2 : 1), size);
 }
 
+// The lines that start in [from, to) of a text of at least `to` bytes: at 0, and just past a
+// break, LF, CR LF, or a CR not followed by LF.
+std::size_t LineStartsIn(const char* text, std::size_t from, std::size_t to) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    std::size_t count = from == 0 && to > 0;
+    // In runs short enough for a byte to count them, which the compiler turns into vector code.
+    constexpr std::size_t kRun = 255;
+    for (std::size_t at = std::max<std::size_t>(from, 1); at < to;) {
+        const std::size_t end = std::min(to, at + kRun);
+        unsigned char run = 0;
+        for (; at < end; ++at)
+            run += (bytes[at - 1] == '\n') | ((bytes[at - 1] == '\r') & (bytes[at] != '\n'));
+        count += run;
+    }
+    return count;
+}
+
 TSplitText SplitAlone(TText text) {
     TSplitText split;
     split.entries = TPageBuffer(text.maxLines * sizeof(TKeyValue));
@@ -62,71 +79,71 @@ TSplitText SplitAlone(TText text) {
 struct TPart {
     std::size_t start = 0;
     std::size_t end = 0;
-    std::size_t room = 0;  // no fewer than its lines
-    TPageBuffer keys;
-    TPageBuffer entries;
-    TSplit split;
+    std::size_t lines = 0;
     std::size_t firstEntry = 0;  // in the whole text's entries
-    std::size_t keysAt = 0;      // in the whole text's keys
+    // Its own keys, until they join the whole text's; in pages of the normal size, as little of
+    // it is written.
+    std::unique_ptr<char[]> keys;
+    TSplit split;
+    std::size_t keysAt = 0;  // in the whole text's keys
     std::exception_ptr error;
 };
 
-// Each part is split on its own, its values moved to the front of its own bytes and its keys and
-// entries written to buffers of its own. The keys and entries are then copied, on the same
-// threads, to buffers for the whole text, and the bytes a part's values left are zeroed and
-// given back.
+// Each part is split on its own: its values move to the front of its own bytes, its entries go
+// straight to their place among the whole text's, counted beforehand, and its keys to a buffer of
+// its own. The keys are then copied, on the same threads, to the whole text's buffer, and the
+// bytes a part's values left before the next part's are zeroed and given back.
 TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
     char* const bytes = text.buffer.Data();
+    const std::size_t blocks = text.blockLines.size();
     std::vector<TPart> cut(parts);
+    TSplitText split;
     for (std::size_t p = 0; p < parts; ++p) {
+        // Part p starts at the first line that starts in its first block, or after; no line
+        // starts between that block's start and its own, so its lines are its blocks' lines.
         TPart& part = cut[p];
+        const std::size_t firstBlock = blocks * p / parts;
+        const std::size_t endBlock = blocks * (p + 1) / parts;
         part.start = p == 0 ? 0 : cut[p - 1].end;
-        part.end = p + 1 == parts
-                       ? text.size
-                       : LineStartFrom(bytes, text.size,
-                                       std::max(part.start, text.size / parts * (p + 1)));
-        if (part.start == part.end) continue;
-        // One more line than the CR and LF bytes of the blocks it touches.
-        part.room = 1;
-        for (std::size_t block = part.start / TText::kBreakBlock;
-             block <= (part.end - 1) / TText::kBreakBlock; ++block)
-            part.room += text.blockBreaks[block];
-        part.keys = TPageBuffer(part.end - part.start + 1);
-        part.entries = TPageBuffer(part.room * sizeof(TKeyValue));
+        part.end = p + 1 == parts ? text.size
+                                  : LineStartFrom(bytes, text.size, endBlock * TText::kLineBlock);
+        for (std::size_t block = firstBlock; block < endBlock; ++block)
+            part.lines += text.blockLines[block];
+        part.firstEntry = split.count;
+        split.count += part.lines;
+        if (part.lines != 0)
+            part.keys = std::make_unique_for_overwrite<char[]>(part.end - part.start + 1);
     }
+    split.entries = TPageBuffer(split.count * sizeof(TKeyValue));
     parallel::ForEachPart(parts, threads, [&](std::size_t p) {
         TPart& part = cut[p];
-        if (part.start == part.end) return;
+        if (part.lines == 0) return;
         try {
-            part.split = SplitLines(bytes + part.start, part.end - part.start,
-                                    EntriesIn(part.entries), part.room, part.keys.Data());
+            part.split =
+                SplitLines(bytes + part.start, part.end - part.start,
+                           EntriesIn(split.entries) + part.firstEntry, part.lines, part.keys.get());
+            if (part.split.entries != part.lines)
+                throw std::logic_error("SplitText: fewer lines than counted");
         } catch (...) {
             part.error = std::current_exception();
         }
     });
-    TSplitText split;
     for (TPart& part : cut) {
         if (part.error) std::rethrow_exception(part.error);
-        part.firstEntry = split.count;
         part.keysAt = split.keysSize;
-        split.count += part.split.entries;
         split.keysSize += part.split.keysSize;
-        if (part.split.entries != 0) split.valuesSize = part.start + part.split.valuesSize;
+        if (part.lines != 0) split.valuesSize = part.start + part.split.valuesSize;
     }
-    split.entries = TPageBuffer(split.count * sizeof(TKeyValue));
     split.keys = TPageBuffer(split.keysSize + 1);
     parallel::ForEachPart(parts, threads, [&](std::size_t p) {
         TPart& part = cut[p];
-        if (part.start == part.end) return;
-        const char* const partKeys = part.keys.Data();
+        if (part.lines == 0) return;
+        const char* const partKeys = part.keys.get();
         char* const keys = split.keys.Data() + part.keysAt;
         std::memcpy(keys, partKeys, part.split.keysSize);
-        TKeyValue* out = EntriesIn(split.entries) + part.firstEntry;
-        for (const TKeyValue& entry :
-             std::span<const TKeyValue>(EntriesIn(part.entries), part.split.entries))
-            std::construct_at(
-                out++,
-                TKeyValue{{keys + (entry.Key.data() - partKeys), entry.Key.size()}, entry.Value});
+        for (TKeyValue& entry :
+             std::span<TKeyValue>(EntriesIn(split.entries) + part.firstEntry, part.lines))
+            entry.Key = {keys + (entry.Key.data() - partKeys), entry.Key.size()};
         // What lies between this part's values and the next part's becomes zero bytes, which no
         // search text holds; its whole pages are given back.
         const std::size_t gapStart = part.start + part.split.valuesSize;
@@ -135,8 +152,7 @@ TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
             std::memset(bytes + gapStart, 0, gapEnd - gapStart);
             DiscardPages(bytes + gapStart, gapEnd - gapStart);
         }
-        part.keys = TPageBuffer();
-        part.entries = TPageBuffer();
+        part.keys.reset();
     });
     split.values = std::move(text.buffer);
     DiscardPages(split.values.Data() + split.valuesSize, split.values.Size() - split.valuesSize);
@@ -155,41 +171,44 @@ void TouchPages(const TPageBuffer& buffer) {
 }
 
 void SurveyText(TText& text) {
-    const std::size_t blocks = (text.size + TText::kBreakBlock - 1) / TText::kBreakBlock;
+    const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
     std::vector<std::size_t> zeroAt(blocks);  // in each block, or its end
-    text.blockBreaks.assign(blocks, 0);
-    const std::size_t threads =
-        text.size < 2 * kMinPartBytes ? 1 : std::min(parallel::CoreCount(), blocks);
-    parallel::ForEachPart(blocks, threads, [&](std::size_t block) {
-        const char* start = text.buffer.Data() + block * TText::kBreakBlock;
-        const std::size_t length =
-            std::min(TText::kBreakBlock, text.size - block * TText::kBreakBlock);
-        const void* zero = std::memchr(start, 0, length);
-        zeroAt[block] =
-            zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - start) : length;
-        text.blockBreaks[block] =
-            static_cast<std::uint32_t>(scan::CountEither(start, zeroAt[block], '\r', '\n'));
+    text.blockLines.assign(blocks, 0);
+    const std::size_t threads = text.size < 2 * kMinPartBytes ? 1 : parallel::CoreCount();
+    // A thread takes this many blocks at a time.
+    constexpr std::size_t kBlocksPerRun = 256;
+    const std::size_t runs = (blocks + kBlocksPerRun - 1) / kBlocksPerRun;
+    parallel::ForEachPart(runs, threads, [&](std::size_t run) {
+        for (std::size_t block = run * kBlocksPerRun;
+             block < std::min(blocks, (run + 1) * kBlocksPerRun); ++block) {
+            const std::size_t start = block * TText::kLineBlock;
+            const std::size_t length = std::min(TText::kLineBlock, text.size - start);
+            const void* zero = std::memchr(text.buffer.Data() + start, 0, length);
+            zeroAt[block] =
+                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.buffer.Data())
+                     : start + length;
+            text.blockLines[block] =
+                static_cast<std::uint32_t>(LineStartsIn(text.buffer.Data(), start, zeroAt[block]));
+        }
     });
-    std::size_t lineBreaks = 0;
+    text.maxLines = 0;
     for (std::size_t block = 0; block < blocks; ++block) {
-        lineBreaks += text.blockBreaks[block];
-        const std::size_t length =
-            std::min(TText::kBreakBlock, text.size - block * TText::kBreakBlock);
-        if (zeroAt[block] < length) {
-            text.size = block * TText::kBreakBlock + zeroAt[block];
-            text.blockBreaks.resize(block + 1);
+        text.maxLines += text.blockLines[block];
+        if (zeroAt[block] < std::min(text.size, (block + 1) * TText::kLineBlock)) {
+            // Nothing from the first zero byte on belongs to the text.
+            text.size = zeroAt[block];
+            text.blockLines.resize(block + 1);
             break;
         }
     }
-    text.maxLines = lineBreaks + 1;
 }
 
 TSplitText SplitText(TText text, std::size_t threads) {
     if (threads == 0) threads = std::min(parallel::CoreCount(), text.size / kMinPartBytes);
     const std::size_t parts = threads <= 1 ? 1 : threads * kPartsPerThread;
-    // The parts' room is counted from the blocks' breaks, which only the reader counts.
-    const std::size_t blocks = (text.size + TText::kBreakBlock - 1) / TText::kBreakBlock;
-    if (parts == 1 || text.blockBreaks.size() < blocks) return SplitAlone(std::move(text));
+    // The parts' lines are counted by SurveyText.
+    const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
+    if (parts == 1 || text.blockLines.size() != blocks) return SplitAlone(std::move(text));
     return SplitOnThreads(std::move(text), parts, threads);
 }
 

@@ -21,12 +21,12 @@ inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 // Writes to each page of a large `buffer` on several threads, so that the system fills them now.
 void TouchPages(const TPageBuffer& buffer);
 
-// Cuts text.buffer[0, text.size) at its first zero byte and counts the CR and LF bytes of each
-// block of what is left, on several threads for a large text; sets text.size, maxLines and
-// blockBreaks.
+// Cuts text.buffer[0, text.size) at its first zero byte and counts the lines that start in each
+// block of what is left, on several threads for a large text; sets text.size, blockLines and
+// maxLines, which is then the number of lines.
 void SurveyText(TText& text);
 
-// Reads all of `file` into one buffer, up to its first zero byte, and counts its line breaks.
+// Reads all of `file` into one buffer, up to its first zero byte, and counts its lines.
 // `File` has Size() and Read(into, count), as TSharedFile does. A file that shrinks while being
 // read gives the bytes that were read; one that grows gives the size it had when opened. Throws
 // TLoadError(kCapacityError) for a text longer than `capacity`, and whatever File::Read throws.
@@ -92,8 +92,8 @@ struct TSplit {
 //   that no byte of the file is lost.
 // It lays the entries out for the search as it goes: the values move to the front of `text`, the
 // keys are copied to `keys`, each followed by '\n', a byte neither can hold. The entries, written
-// to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and one more
-// entry than the text has CR and LF bytes (`room`).
+// to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and an entry
+// for each line (`room`).
 TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys);
 
 // A text split into entries, in the buffers a dictionary keeps.

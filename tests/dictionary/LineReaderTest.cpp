@@ -138,18 +138,35 @@ void ExpectSearchLayout(const TDictionary& dictionary) {
     EXPECT_EQ(at, values.size());
 }
 
-// Parts begin where a line begins, wherever their nominal start falls: inside a line, on a CR
-// whose LF opens the next part, between two breaks, inside a line cut at 4096 bytes.
+// Parts begin where a line begins, wherever the block they start in begins: inside a line, on a
+// CR whose LF opens the next block, between two breaks, inside a line cut at 4096 bytes, inside
+// a line longer than several blocks; before or after a zero byte.
 TEST(SplitText, EveryNumberOfThreadsGivesTheSameEntries) {
     std::mt19937 random(5);
     std::vector<std::string> texts;
     for (const TLineCase& row : kLineCases) texts.push_back(row.bytes);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 150; ++round) {
         std::string bytes;
-        for (std::size_t n = random() % 300; n > 0; --n) bytes += "\r\n:ab"[random() % 5];
-        if (round % 4 == 0) bytes.insert(random() % (bytes.size() + 1), std::string(5000, 'x'));
+        const std::size_t size = random() % (6 * TText::kLineBlock);
+        const std::size_t lineLength = 1 + random() % (round % 3 == 0 ? 8 : 200);
+        for (std::size_t n = 0; n < size; ++n)
+            bytes += random() % lineLength == 0 ? "\r\n"[random() % 2] : ":ab"[random() % 3];
+        if (round % 4 == 0)
+            bytes.insert(random() % (bytes.size() + 1), std::string(random() % 10000, 'x'));
+        if (round % 5 == 1 && !bytes.empty()) bytes[random() % bytes.size()] = '\0';
         texts.push_back(bytes);
     }
+    // Every pair of bytes across the start of a block; a zero byte there ends the text.
+    for (const char before : "\r\n:a"_b)
+        for (const char after : "\r\n:a\0"_b) {
+            std::string bytes(3 * TText::kLineBlock + 7, 'a');
+            for (std::size_t block = 1; block <= 3; ++block) {
+                bytes[block * TText::kLineBlock - 1] = before;
+                bytes[block * TText::kLineBlock] = after;
+            }
+            bytes[100] = '\n';
+            texts.push_back(bytes);
+        }
     for (const std::string& bytes : texts) {
         SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 60)));
         const TEntries expected = plain::Entries(bytes);
@@ -163,10 +180,10 @@ TEST(SplitText, EveryNumberOfThreadsGivesTheSameEntries) {
     }
 }
 
-// A text of several counting blocks, in parts that each span some of them.
+// A text of many blocks, in parts that each span many of them.
 TEST(SplitText, PartsAcrossManyBlocksAgreeWithThePlainReader) {
     std::string bytes;
-    for (std::size_t length = 0; bytes.size() < TText::kBreakBlock * 5 / 2;
+    for (std::size_t length = 0; bytes.size() < (std::size_t{5} << 20) / 2;
          length = (length + 7) % 5003)
         bytes += std::string(length / 3, 'k') + (length % 2 ? ":" : "") + std::string(length, 'v') +
                  (length % 3 == 0   ? "\r\n"
@@ -214,7 +231,7 @@ TEST(ReadText, ReadsInPiecesUpToTheFirstZeroByte) {
     TFakeFile file("key:value\r\nrest\0ignored"_b, 23);
     const TText text = ReadText(file, kLineReaderCapacity);
     EXPECT_EQ(TextOf(text), "key:value\r\nrest");
-    EXPECT_GE(text.maxLines, 2u);
+    EXPECT_EQ(text.maxLines, 2u);
 }
 
 TEST(ReadText, ShrinkingFileGivesTheBytesRead) {
