@@ -31,7 +31,7 @@ file="$(cd "$(dirname "$file")" && pwd)/$(basename "$file")"
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
     -DLUMARO_WITH_WINDOW=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target DictionaryBench WindowBench LoadOnce
+cmake --build "$build" --parallel "${JOBS:-6}" --target DictionaryBench WindowBench LoadOnce
 
 cat "$file" >/dev/null  # every figure below is on the cached file
 
