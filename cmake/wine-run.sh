@@ -14,6 +14,15 @@ server=$(dirname "$loader")/wineserver
 [ -x "$server" ] || server=$(command -v wineserver || true)
 export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/lumaro-wineprefix-$(id -u)}
 export WINEDEBUG=-all
+# The compiler's runtime DLLs (libstdc++, libgcc, winpthread), after what the caller put on the
+# path (Qt's DLLs, say), as drive Z: paths.
+runtime=()
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll" 2>/dev/null || true)
+    if [ -f "$found" ]; then runtime+=("Z:$(dirname "$(realpath "$found")" | tr / '\\')"); fi
+done
+WINEPATH=$(IFS=';'; echo "${WINEPATH:+$WINEPATH;}${runtime[*]}")
+export WINEPATH
 # No Mono or Gecko: the programs need neither, and setup would look for them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 

@@ -20,7 +20,7 @@ class StartUpTest : public QObject {
         QVERIFY(started.Start());
         QCOMPARE(started.boxes.count, 0);
         QCOMPARE(started.Keys(),
-                 (QStringList{"alvar", "Ambra", "bel", "dalu", "dalu", "cafér", "nalsi", "quorv"}));
+                 (QStringList{"alvar", "Ambra", "bel", "dalu", "dalu", kCafer, "nalsi", "quorv"}));
         QCOMPARE(started.Control<TListBox>("ListBox1")->ItemIndex(), 0);
         QCOMPARE(started.Control<QPlainTextEdit>("mResultValue")->toPlainText(), "tree");
         QCOMPARE(QApplication::focusWidget(), started.Control("ListBox1"));
