@@ -23,8 +23,9 @@ for dll in libstdc++-6.dll libwinpthread-1.dll; do
 done
 WINEPATH=$(IFS=';'; echo "${WINEPATH:+$WINEPATH;}${runtime[*]}")
 export WINEPATH
-# No Mono or Gecko: the programs need neither, and setup would look for them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# No Mono or Gecko: the programs need neither, and setup would look for them. No debugger
+# either: a program that crashes ends at once, with an error status, rather than waiting in it.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe="
 
 # Wine's background processes (its server, services, device drivers) keep the standard
 # streams of the program that started them; started by a test, they would hold ctest's
