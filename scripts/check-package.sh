@@ -55,6 +55,8 @@ usr=$root/usr
 version=$(dpkg-deb --field "$deb" Version)
 [[ $(gzip -dc "$usr/share/doc/lumaro/changelog.gz" | sed -n 1p) == "lumaro ($version) "* ]] ||
     fail "the changelog's newest entry is not version $version"
+gzip -dc "$usr/share/man/man1/lumaro.1.gz" | grep -q "^\.TH LUMARO 1 .* \"Lumaro $version\"" ||
+    fail "the manual page is not that of version $version"
 # The program's version against its metadata and changelog: tests/packaging/install-test.sh.
 diff <(sed -n '/^Permission/,$p' LICENSE) \
      <(sed -n '/^ Permission/,$p' "$usr/share/doc/lumaro/copyright" | sed 's/^ //; s/^\.$//') ||
