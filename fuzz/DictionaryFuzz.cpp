@@ -33,10 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = input.substr(1, textLength);
     const std::string_view bytes = input.substr(1 + textLength);
 
-    Dict1 = std::make_unique<TDictionary>();
+    TDictionary dictionary;
     TMemoryFile file(bytes);
-    Dict1->AppendText(ReadText(file, kLineReaderCapacity));
-    const TDictionary& dictionary = *Dict1;
+    dictionary.AppendText(ReadText(file, kLineReaderCapacity));
 
     // The entries are the plain reader's, and each is a view into the layout the search reads:
     // keys and values in entry order, each ended by a line feed that neither holds.
@@ -60,11 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The fast search selects what the plain rule selects.
     if (text.empty()) {
-        Check(FilterByKey(0, text).size() == dictionary.Count());
+        Check(FilterByKey(dictionary, text).size() == dictionary.Count());
     } else {
-        Check(Positions(FilterByKey(0, text), dictionary) == plain::Filter(dictionary, text, false));
-        Check(Positions(FilterByValue(0, text), dictionary) == plain::Filter(dictionary, text, true));
+        Check(Positions(FilterByKey(dictionary, text), dictionary) ==
+              plain::Filter(dictionary, text, false));
+        Check(Positions(FilterByValue(dictionary, text), dictionary) ==
+              plain::Filter(dictionary, text, true));
     }
-    Dict1.reset();
     return 0;
 }

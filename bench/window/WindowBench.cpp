@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "Application.h"
-#include "Dictionary.h"
+#include "Dictionaries.h"
 #include "ListBox.h"
 #include "Lookup.h"
 #include "SystemFile.h"
