@@ -17,13 +17,13 @@ TResultList FindInFields(std::span<const TKeyValue> entries, std::string_view fi
     constexpr std::size_t kRoom = 1024;
     result.reserve(entries.size() + kRoom);
     const scan::TFoldedNeedle needle(text);
+    const auto findEntries = scan::Kernels().findEntries;
     scan::TLineCursor cursor;
     while (cursor.position < fields.size()) {
         const std::size_t size = result.size();
         result.resize(size + kRoom);
-        const std::size_t count =
-            scan::FindEntries(fields.data(), fields.size(), needle.View(), cursor, entries.data(),
-                              result.data() + size, kRoom);
+        const std::size_t count = findEntries(fields.data(), fields.size(), needle.View(), cursor,
+                                              entries.data(), result.data() + size, kRoom);
         result.resize(size + count);
     }
     return result;

@@ -29,6 +29,7 @@
 #include "Dictionary.h"
 #include "DictionaryMaker.h"
 #include "Lookup.h"
+#include "Scan.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ std::string Name(const char* prefix, std::string_view text) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("scan kernels", scan::Kernels().name);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     try {
         const auto directory = std::filesystem::path(argv[0]).parent_path();
