@@ -45,7 +45,8 @@ trap 'rm -rf "$work"' EXIT
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-in_root() { dpkg --root="$root" --log=/dev/null --force-not-root "$@"; }
+# --path-include: the whole package, also where this machine's dpkg leaves out man pages or docs.
+in_root() { dpkg --root="$root" --log=/dev/null --force-not-root --path-include='/*' "$@"; }
 in_root --force-depends --install "$deb" >"$work/dpkg.log" 2>&1 ||
     { cat "$work/dpkg.log"; fail "dpkg --install failed"; }
 [ "$(in_root --status lumaro | sed -n 's/^Status: //p')" = "install ok installed" ] ||
