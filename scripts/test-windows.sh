@@ -6,8 +6,11 @@
 # successfully, only when they cannot be installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The cross compiler, Wine and what the tests use; the host Qt and the tools that build Qt for
+# Windows from Debian's source.
 packages=(cmake make googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
-          python3 xvfb xauth unzip fonts-liberation2)
+          python3 xvfb xauth unzip fonts-liberation2
+          qt6-base-dev qt6-base-dev-tools ninja-build dpkg-dev xz-utils perl)
 if ! scripts/install-missing.sh "${packages[@]}"; then
     echo "Windows tests skipped: could not install ${packages[*]}"
     exit 0
@@ -22,15 +25,15 @@ trap '"$server" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
-build=build-windows
+# The windows preset configures with the toolchain file of that Qt, which loads ours.
+export LUMARO_QT_WINDOWS=$qt
 toolchain=$qt/lib/cmake/Qt6/qt.toolchain.cmake
 # A folder configured for another toolchain (another Qt, or the core alone) starts afresh.
-if [ -f "$build/CMakeCache.txt" ] &&
-    ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$build/CMakeCache.txt"; then
-    rm -rf "$build"
+if [ -f build-windows/CMakeCache.txt ] &&
+    ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" build-windows/CMakeCache.txt; then
+    rm -rf build-windows
 fi
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-      -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DLUMARO_WERROR=$werror
-cmake --build "$build" --parallel "$(nproc)"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
-(cd "$build" && cpack -G ZIP)
+cmake --preset windows -DLUMARO_WERROR=$werror
+cmake --build --preset windows --parallel "$(nproc)"
+ctest --preset windows --parallel "$(nproc)"
+(cd build-windows && cpack -G ZIP)
