@@ -30,6 +30,15 @@ add_custom_target(WindowsDictionaries ALL
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+# Our licence, and the one Qt's DLLs come under (the LGPL, which builds on the GPL).
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+               @ONLY NEWLINE_STYLE WIN32)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+foreach(licence LGPL-3 GPL-3)
+    configure_file(/usr/share/common-licenses/${licence} ${CMAKE_CURRENT_BINARY_DIR}/${licence}.txt
+                   COPYONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${licence}.txt DESTINATION licenses)
+endforeach()
 
 # Qt: the DLLs the program links and the plugins it loads, in the folders Qt looks in beside the
 # program. No import libraries, no test library, no offscreen platform.
@@ -63,4 +72,35 @@ set(CPACK_PACKAGE_NAME Lumaro)
 set(CPACK_PACKAGE_FILE_NAME Lumaro-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dictionary viewer for two plain-text dictionaries")
 set(CPACK_STRIP_FILES ON)
+
+# The installer (-G NSIS, where makensis is there) installs for the user alone, into
+# %LOCALAPPDATA%\Programs\Lumaro, so that the user can replace the dictionaries beside the
+# program without administrator rights; a Start-menu entry and an uninstaller. CPack's own
+# installer script asks for administrator rights and installs for all users: ours is that
+# script with those choices turned round.
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Lumaro)
+set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
+set(CPACK_PACKAGE_EXECUTABLES Lumaro Lumaro)
+set(CPACK_NSIS_INSTALLED_ICON_NAME Lumaro.exe)
+set(CPACK_NSIS_MUI_ICON ${LUMARO_ICON})
+set(CPACK_NSIS_MUI_UNIICON ${LUMARO_ICON})
+set(CPACK_NSIS_DISPLAY_NAME Lumaro)
+set(CPACK_NSIS_PACKAGE_NAME Lumaro)
+# A 64-bit installer, as the program is.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_script)
+foreach(change "RequestExecutionLevel admin|RequestExecutionLevel user"
+               "SetShellVarContext all|SetShellVarContext current"
+               [[$DOCUMENTS\@CPACK_PACKAGE_INSTALL_DIRECTORY@|@CPACK_NSIS_INSTALL_ROOT@\@CPACK_PACKAGE_INSTALL_DIRECTORY@]])
+    string(REPLACE "|" ";" change "${change}")
+    list(GET change 0 from)
+    list(GET change 1 to)
+    string(FIND "${nsis_script}" "${from}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "CPack's NSIS.template.in has no '${from}'")
+    endif()
+    string(REPLACE "${from}" "${to}" nsis_script "${nsis_script}")
+endforeach()
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/nsis/NSIS.template.in "${nsis_script}")
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_BINARY_DIR}/nsis)
 include(CPack)
