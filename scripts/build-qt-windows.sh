@@ -26,6 +26,7 @@ mkdir -p "$cache"
 exec 8>"$cache/qt-$version-mingw.lock"
 flock 8
 if [ -f "$done_marker" ]; then echo "$prefix"; exit 0; fi  # built while we waited
+rm -rf "$cache"/.qt-"$version"-mingw-*  # what a build that was stopped left
 
 work=$(mktemp -d "$cache/.qt-$version-mingw-$recipe.XXXXXX")
 trap 'rm -rf "$work"' EXIT
