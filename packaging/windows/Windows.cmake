@@ -1,6 +1,6 @@
 # The Windows package: one folder, Lumaro-<version>-win64, that a user unzips and runs. It holds
 # Lumaro.exe with the two sample dictionaries beside it, the Qt DLLs and plugins it loads, the
-# compiler's runtime DLLs that they and the program share, and README.txt.
+# compiler's runtime DLLs that they and the program share, README.txt and the licences.
 #   cpack --config <build>/CPackConfig.cmake -G ZIP   (or -G NSIS: an installer)
 
 # The icon and version information, compiled into the program.

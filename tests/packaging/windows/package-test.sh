@@ -38,10 +38,10 @@ wanted=$(tr ' ' '\n' <<<"$expected" | sed "s|^|$folder/|" | LC_ALL=C sort)
 [ "$listed" = "$wanted" ] || fail "the zip holds:"$'\n'"$listed"
 # Every DLL that a program or library in it imports is in it or is one of Windows' own.
 unzip -q "$zip" -d "$work/unzipped"
-shipped=$(cd "$work/unzipped/$folder" && find . -iname '*.dll' -printf '%f\n' | tr A-Z a-z)
+shipped=$(cd "$work/unzipped/$folder" && find . -iname '*.dll' -printf '%f\n' | tr '[:upper:]' '[:lower:]')
 for binary in $(cd "$work/unzipped/$folder" && find . -iname '*.exe' -o -iname '*.dll'); do
     for import in $(x86_64-w64-mingw32-objdump -p "$work/unzipped/$folder/$binary" |
-                    sed -n 's/^\s*DLL Name: //p' | tr A-Z a-z); do
+                    sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do
         grep -qxF "$import" <<<"$shipped" && continue
         case $import in api-ms-win-*|ext-ms-win-*) continue ;; esac  # Windows' API sets
         [ -f "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/$import" ] ||
@@ -60,7 +60,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/n
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 export WINEPREFIX=$work/wineprefix
 own_prefix=yes
 "$wine" cmd /c exit 0 >/dev/null 2>&1 || true
