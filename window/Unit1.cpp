@@ -23,7 +23,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     CreateControls();
     ApplyProperties();
     WireEvents();
-    // A start-up error ends the start-up there; it is shown, and the window is made all the same.
+    // Any other start-up error ends the start-up there; it is shown, and the window is made all
+    // the same.
     RunGuarded([this] { FormCreate(); });
 }
 
@@ -35,8 +36,10 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
     Dict1 = std::make_unique<TDictionary>();
     Dict2 = std::make_unique<TDictionary>();
-    LoadDictionaryFile("LUMARO1.TXT", *Dict1);
-    LoadDictionaryFile("LUMARO2.TXT", *Dict2);
+    // Each file loads on its own: one that cannot be read is shown in its error box and leaves
+    // the other file, the layout and the list as they would be without it.
+    RunGuarded([] { LoadDictionaryFile("LUMARO1.TXT", *Dict1); });
+    RunGuarded([] { LoadDictionaryFile("LUMARO2.TXT", *Dict2); });
     SetAlign(mResultValue, alClient);
     SetAlign(ValuePanel, alClient);
     SetAlign(ListBox1, alClient);
