@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWindow>
 
 #include <memory>
 #include <utility>
@@ -76,13 +77,14 @@ void TForm1::Panel2Resize() { eSearch1->resize(Panel2->width() - 40, eSearch1->h
 
 void TForm1::eSearch2Change() { Search(eSearch2->text(), FilterByValue); }
 
-// Changing the flag makes a new native window and hides the old one; the widgets, and all
-// they show, stay as they are. No handler runs but the panels' resize handlers.
+// The flag goes to the native window as it stands. Qt's setWindowFlag would make a new one, which
+// the window manager activates but Qt never takes for active: the window would show no focus and
+// take no keys until it was minimised and restored.
 void TForm1::CheckBox1Click() {
-    const bool active = isActiveWindow();
-    setWindowFlag(Qt::WindowStaysOnTopHint, CheckBox1->isChecked());
-    show();
-    if (active) activateWindow();
+    const Qt::WindowFlags flags =
+        windowFlags().setFlag(Qt::WindowStaysOnTopHint, CheckBox1->isChecked());
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle()) window->setFlags(flags);
 }
 
 void TForm1::ShowAllEntries(int index) {

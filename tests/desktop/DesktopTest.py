@@ -184,7 +184,7 @@ class StayOnTopTest(ViewerCase):
         on_the_check_box()
         key("space")
         toggled(False)
-        typing_works("b", ["Ambra", "bel"], "amber")
+        typing_works("bel", ["bel"], "yes")
 
         # Still laid out when resized.
         desktop.run("xdotool", "windowsize", "--sync", str(self.window), "560", "300")
