@@ -95,6 +95,15 @@ QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return QListView::moveCursor(action, modifiers);
 }
 
+// QListView tells screen readers that the new current row has the focus even when the list has
+// not: a list rebuilt from the selector or a search box would be heard to take the focus.
+void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 // A new result is laid out in batches over later passes of the event loop. Until `row` has its
 // place, Qt cannot scroll to it, and moving the cursor past the laid-out rows loses the
 // selection (or, with Page Down, hangs for many seconds): those rows are laid out first.

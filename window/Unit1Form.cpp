@@ -70,6 +70,11 @@ constexpr int kDBaseColumns = 2;
 constexpr int kDBaseItemIndex = 0;
 constexpr const char* kDBaseItems[] = {"&Quorvel", "&English"};
 
+// What a screen reader calls the controls that have no label of their own; the search boxes
+// are named by their labels, the buttons by their captions.
+constexpr char kKeyListName[] = "Keys";
+constexpr char kValueBoxName[] = "Value of the selected key";
+
 // Qt's edit boxes otherwise stop at 32767 characters.
 constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
@@ -140,6 +145,7 @@ void TForm1::ApplyProperties() {
     }
 
     Memo1->hide();
+    Memo1->setFocusPolicy(Qt::NoFocus);  // the line reader is never the user's to reach
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     ListBox1Items = new TKeyListModel(ListBox1);
@@ -156,10 +162,13 @@ void TForm1::ApplyProperties() {
     mResultValue->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mResultValue->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mResultValue->setTabChangesFocus(true);
+    mResultValue->setAccessibleName(kValueBoxName);
+    ListBox1->setAccessibleName(kKeyListName);
 
     rgDBase->SetColumns(kDBaseColumns);
     rgDBase->SetItems({kDBaseItems[0], kDBaseItems[1]});
     rgDBase->SetItemIndex(kDBaseItemIndex);
+    rgDBase->setAccessibleName(rgDBase->title().trimmed());  // read without the caption's blank
 
     Splitter1->SetMinSize(kSplitterMinSize);
 

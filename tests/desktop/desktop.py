@@ -254,10 +254,11 @@ class Viewer:
         return found[0]
 
     def focused(self):
-        """The control in the window that reports the focus, leaving aside the list's rows
-        (Qt reports the current row as focused even when the list is not)."""
+        """The control in the window that reports the focus. The list's rows are left aside (Qt
+        reports the current row as focused even when the list is not), and so are fillers (a
+        text box's viewport reports the focus of its box)."""
         nodes = [node for node in descendants(self.top_level())
-                 if "focused" in states(node)]
+                 if "focused" in states(node) and role(node) != "filler"]
         return nodes[0] if len(nodes) == 1 else None
 
     def rows(self):
