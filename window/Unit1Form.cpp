@@ -64,6 +64,9 @@ const TControlDescription kFormDescription[] = {
 const QRect kFormFrame(2, 107, 459, 263);  // outer bounds on the screen, frame included
 constexpr char kFormCaption[] = "Quorvel";
 constexpr char kFontFamily[] = "MS Sans Serif";
+// Where the designed font is missing: a free font with Arial's widths, close to the designed
+// font's, so that captions fit the places laid out for them.
+constexpr char kStandInFontFamily[] = "Liberation Sans";
 constexpr int kFontPointSize = 8;
 constexpr int kSplitterMinSize = 30;
 constexpr int kDBaseColumns = 2;
@@ -128,7 +131,8 @@ void TForm1::ApplyProperties() {
     setObjectName("Form1");
     setWindowTitle(kFormCaption);
     QFont font(kFontFamily, kFontPointSize);
-    font.setStyleHint(QFont::SansSerif);  // where the family is missing
+    font.setFamilies({kFontFamily, kStandInFontFamily});
+    font.setStyleHint(QFont::SansSerif);  // where both are missing
     setFont(font);
     SetDesignedFrame(kFormFrame);
 

@@ -259,28 +259,35 @@ class FontTest(ViewerCase):
 
     def test_labels_and_captions_fit(self):
         viewer = self.open()
-        for caption, width in (("Key", 18), ("Value", 27)):
-            label = extents(viewer.control("label", caption))
-            self.assertLessEqual(label[2], width, caption)
-            self.assertLessEqual(label[3], 13, caption)
-            box = extents(viewer.control("text", caption))
-            self.assertLess(label[0] + label[2], box[0], caption)
-
         picture = desktop.screenshot(viewer.path("screen.ppm"))
         ink = lambda pixel: sum(pixel) < 3 * 110
+
+        def ink_columns(x, y, width, height):
+            return [column for column in range(x, x + width)
+                    if any(ink(picture[row][column]) for row in range(y, y + height))]
+
+        # A label's text, from the label's left edge up to its search box, within its designed
+        # width and height.
+        for caption, width in (("Key", 18), ("Value", 27)):
+            label = extents(viewer.control("label", caption))
+            box = extents(viewer.control("text", caption))
+            self.assertLessEqual(label[3], 13, caption)
+            columns = ink_columns(label[0], label[1], box[0] - label[0], label[3])
+            self.assertTrue(columns, caption)
+            self.assertLessEqual(max(columns) - label[0] + 1, width, caption)
+
+        # A caption ends before its control does: it is not cut at the edge.
         for control_role, caption in (("radio button", "Quorvel"), ("radio button", "English"),
                                       ("check box", "Stay on top")):
             x, y, width, height = extents(viewer.control(control_role, caption))
-            columns = [column for column in range(x, x + width)
-                       if any(ink(picture[row][column]) for row in range(y, y + height))]
+            columns = ink_columns(x, y, width, height)
             self.assertTrue(columns, caption)
-            self.assertLessEqual(max(columns), x + width - 3, caption)  # not cut at the edge
-        # The group's caption stays left of its frame's end.
-        x, y, width, height = extents(viewer.control("panel"))
-        columns = [column for column in range(x + 8, x + width - 1)
-                   if any(ink(picture[row][column]) for row in range(y, y + 5))]
+            self.assertLessEqual(max(columns), x + width - 3, caption)
+        # The group's caption stays well inside the break in its frame's top line.
+        x, y, width, height = extents(viewer.control("panel", "DBase"))
+        columns = ink_columns(x + 8, y, 60, 5)
         self.assertTrue(columns)
-        self.assertLess(max(columns), x + 60)
+        self.assertLess(max(columns), x + 8 + 40)
 
 
 class SplitterTest(ViewerCase):
