@@ -119,16 +119,25 @@ def type_text(text):
     run("xdotool", "type", "--delay", "80", text)
 
 
+def move_pointer(x, y):
+    # --sync waits for the pointer to move, which it never does when it is there already.
+    where = dict(line.split("=") for line in run("xdotool", "getmouselocation", "--shell").split())
+    if (int(where["X"]), int(where["Y"])) != (x, y):
+        run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+
 def click(x, y):
-    run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+    move_pointer(x, y)
+    run("xdotool", "click", "1")
 
 
 def drag(start, end):
-    run("xdotool", "mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1")
+    move_pointer(*start)
+    run("xdotool", "mousedown", "1")
     settle(0.1)
-    run("xdotool", "mousemove", "--sync", str((start[0] + end[0]) // 2), str(end[1]))
+    move_pointer((start[0] + end[0]) // 2, end[1])
     settle(0.1)
-    run("xdotool", "mousemove", "--sync", str(end[0]), str(end[1]))
+    move_pointer(*end)
     settle(0.1)
     run("xdotool", "mouseup", "1")
 
