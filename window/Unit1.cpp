@@ -10,7 +10,7 @@
 
 #include "Align.h"
 #include "Application.h"
-#include "Dictionary.h"
+#include "Dictionaries.h"
 #include "KeyListModel.h"
 #include "ListBox.h"
 #include "Lookup.h"
