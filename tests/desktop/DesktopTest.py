@@ -294,7 +294,7 @@ class SplitterTest(ViewerCase):
     """Closing and reopening the key pane keeps the selected key in view."""
 
     def test_collapse_and_reopen_keeps_the_selection_in_view(self):
-        viewer = self.open()
+        self.open()
         key("End")
         self.assertShows(FIRST_KEYS, "value of zrow30")
         splitter_x = extents(self.list_view())[0] + extents(self.list_view())[2] + 4
