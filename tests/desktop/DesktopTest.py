@@ -4,6 +4,7 @@ clicks through the X server and read as a user or a screen reader reads it.
     dbus-run-session -- python3 DesktopTest.py PROGRAM [TestClass ...]
 """
 
+import shutil
 import sys
 import unittest
 
@@ -13,6 +14,7 @@ from desktop import (active_window, centre, children, click, client_geometry, dr
 
 PROGRAM = None
 DESKTOP = None
+RESULT = None  # the run's result, so far
 
 FILLER_KEYS = [f"zrow{number:02}" for number in range(1, 31)]
 FIRST = ("alvar:tree\nAmbra:amber\nbel:yes\ncafe:plain coffee\ncaf\u00e9:coffee\ndalu:water\n"
@@ -34,7 +36,7 @@ def setUpModule():
 
 
 def tearDownModule():
-    DESKTOP.close()
+    DESKTOP.close(keep_logs=not RESULT.wasSuccessful())
 
 
 class ViewerCase(unittest.TestCase):
@@ -333,9 +335,22 @@ class TypedPrefixTest(ViewerCase):
 
 
 def main():
-    global PROGRAM
+    global PROGRAM, RESULT
     PROGRAM = sys.argv[1]
-    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[2:])
+
+    class Result(unittest.TextTestResult):
+        def startTestRun(self):
+            global RESULT
+            RESULT = self
+            super().startTestRun()
+
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=Result)
+    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], testRunner=runner, exit=False)
+    if not program.result.wasSuccessful():
+        if DESKTOP is not None:
+            print("What the desktop's programs printed:\n" + DESKTOP.log(), file=sys.stderr)
+            shutil.rmtree(DESKTOP.log_directory, ignore_errors=True)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -37,8 +38,8 @@ def wait_until(condition, timeout=10.0, what="a condition"):
     while True:
         try:
             value = condition()
-        except GLib.Error:
-            value = None  # an object that went away while it was read
+        except (GLib.Error, subprocess.CalledProcessError):
+            value = None  # an object or a window that went away, or is not there yet
         if value:
             return value
         if time.monotonic() > deadline:
@@ -54,42 +55,82 @@ def run(*command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
-class Desktop:
-    """Xvfb with openbox, the AT-SPI bus and registry; DISPLAY names it for this process."""
+def has_owner(bus_name, address=None):
+    """Whether `bus_name` has an owner on the session bus, or on the bus at `address`."""
+    bus = "--bus=" + address if address else "--session"
+    reply = run("dbus-send", bus, "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                "string:" + bus_name)
+    return reply.split()[-1] == "true"
 
-    def __init__(self, width=1024, height=768):
-        self.processes = []
+
+class Desktop:
+    """Xvfb with openbox, the AT-SPI bus and registry; DISPLAY names it for this process.
+    What they print goes to log files, shown by log() when a test fails."""
+
+    def __init__(self, width=1024, height=768, attempts=2):
+        self.log_directory = tempfile.mkdtemp(prefix="lumaro-desktop-log-")
+        for attempt in range(1, attempts + 1):
+            self.processes = []
+            try:
+                self._start_all(width, height)
+                return
+            except (AssertionError, RuntimeError, subprocess.CalledProcessError) as error:
+                self.close(keep_logs=True)
+                print(f"desktop start, attempt {attempt}: {error}\n{self.log()}", file=sys.stderr)
+                if attempt == attempts:
+                    raise
+
+    def _start_all(self, width, height):
         read_end, write_end = os.pipe()
-        self._start(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                     f"{width}x{height}x24", "-nolisten", "tcp"], pass_fds=(write_end,))
+        self._start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             f"{width}x{height}x24", "-nolisten", "tcp"], pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
         os.environ["DISPLAY"] = ":" + number
-        self._start(["openbox", "--sm-disable"])
+        self._start("openbox", ["openbox", "--sm-disable"])
         wait_until(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                    what="the window manager")
-        self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        self._start(["/usr/libexec/at-spi2-registryd"])
-        wait_until(lambda: Atspi.get_desktop(0) is not None, what="the accessibility registry")
+        # Each waits for the one before to own its bus name: a program asking for a name that
+        # has no owner yet would have D-Bus start a second launcher or registry of its own.
+        self._start("at-spi-bus-launcher",
+                    ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        wait_until(lambda: has_owner("org.a11y.Bus"), what="the accessibility bus launcher")
+        address = run("dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                      "/org/a11y/bus", "org.a11y.Bus.GetAddress").strip()
+        self._start("at-spi2-registryd", ["/usr/libexec/at-spi2-registryd"])
+        wait_until(lambda: has_owner("org.a11y.atspi.Registry", address),
+                   what="the accessibility registry")
 
-    def _start(self, command, **options):
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, **options)
+    def _start(self, name, command, **options):
+        log = open(os.path.join(self.log_directory, name + ".log"), "ab")
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                   **options)
+        log.close()
         self.processes.append(process)
         return process
 
-    def close(self):
+    def log(self):
+        texts = []
+        for file_name in sorted(os.listdir(self.log_directory)):
+            with open(os.path.join(self.log_directory, file_name), errors="replace") as log:
+                texts.append(f"--- {file_name}\n{log.read()}")
+        return "\n".join(texts)
+
+    def close(self, keep_logs=False):
+        # One after another, the X server last, so that no client sees its server go.
         for process in reversed(self.processes):
             process.terminate()
-        for process in reversed(self.processes):
             try:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+        if not keep_logs:
+            shutil.rmtree(self.log_directory, ignore_errors=True)
 
 
 # --- The X server's view: the window manager's properties, geometry, input, pictures ----------
