@@ -106,7 +106,9 @@ run "without LUMARO2.TXT" "$windows_target\\Lumaro.exe"
 box="box Cannot open file $windows_target\\LUMARO2.TXT."
 [ "$(grep -c '^box ' "$work/report")" -eq 1 ] || fail "expected one box"
 grep -qxF "$box" "$work/report" || fail "expected '$box'"
-grep -qxF "title=Quorvel" "$work/report" || fail "the window did not open after the box"
+for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" "$(value Dict1 "$work/LUMARO1.TXT")"; do
+    grep -qxF "$line" "$work/report" || fail "expected '$line' after the box"
+done
 
 # The installer, where makensis is there: installed silently for this user, started from its
 # Start-menu folder's target, and uninstalled.
