@@ -102,7 +102,7 @@ external = dict((k, float(v)) for k, v in (line.split() for line in open(os.path
 
 print(f"\nfile {path}: {os.path.getsize(path) / (1 << 20):.0f} MiB")
 print(f"cores {context.get('cores')}, value search on {context.get('value_search_threads')} threads, "
-      f"key search on {context.get('key_search_threads')}, scan kernel {context.get('scan_kernel')}")
+      f"key search on {context.get('key_search_threads')}, scan kernels {context.get('scan kernels')}")
 
 rows = []
 

@@ -1,10 +1,9 @@
-// Dictionary entries, the two program-wide dictionaries and their loader.
+// Dictionary entries, the dictionary that holds them and its loader.
 #ifndef LUMARO_DICTIONARY_DICTIONARY_H
 #define LUMARO_DICTIONARY_DICTIONARY_H
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -69,10 +68,6 @@ class TDictionary {
     TPageBuffer entries_;
     std::size_t count_ = 0;
 };
-
-// Created by the window at start-up and released when it is destroyed.
-extern std::unique_ptr<TDictionary> Dict1;
-extern std::unique_ptr<TDictionary> Dict2;
 
 // The largest text the line reader accepts: 16 GiB on 64-bit systems, 1 GiB on 32-bit ones. Far
 // beyond any dictionary, and still a bound on what one file may ask of memory.

@@ -82,11 +82,12 @@ TResultList FindAlone(std::span<const TKeyValue> entries, std::string_view field
     // pages of capacity it does not reach.
     constexpr std::size_t kRoom = 1024;
     result.reserve(entries.size() + kRoom);
+    const auto findEntries = scan::Kernels().findEntries;
     scan::TLineCursor cursor;
     while (cursor.position < fields.size()) {
         const std::size_t size = result.size();
         result.resize(size + kRoom);
-        const std::size_t count = scan::FindEntries(fields.data(), fields.size(), needle, cursor,
+        const std::size_t count = findEntries(fields.data(), fields.size(), needle, cursor,
                                                     entries.data(), result.data() + size, kRoom);
         result.resize(size + count);
     }
@@ -105,6 +106,7 @@ TResultList FindOnThreads(std::span<const TKeyValue> entries, std::string_view f
         return found.get() + split.first[p] + p * kScanSlack;
     };
     std::vector<std::size_t> counts(parts);
+    const auto findEntries = scan::Kernels().findEntries;
     parallel::ForEachPart(parts, split.threads, [&](std::size_t p) {
         const std::size_t lines = split.first[p + 1] - split.first[p];
         const std::size_t size = split.start[p + 1] - split.start[p];
@@ -112,9 +114,9 @@ TResultList FindOnThreads(std::span<const TKeyValue> entries, std::string_view f
         std::size_t count = 0;
         scan::TLineCursor cursor;
         while (cursor.position < size)
-            count += scan::FindEntries(fields.data() + split.start[p], size, needle, cursor,
-                                       entries.data() + split.first[p], out + count,
-                                       lines + kScanSlack - count);
+            count += findEntries(fields.data() + split.start[p], size, needle, cursor,
+                                 entries.data() + split.first[p], out + count,
+                                 lines + kScanSlack - count);
         counts[p] = count;
     });
     std::vector<std::size_t> offsets(parts + 1);
@@ -155,12 +157,6 @@ TSearchParts SearchParts(const TDictionary& dictionary, TField field, std::size_
     return parts;
 }
 
-const TDictionary* DictionaryAt(int index) {
-    if (index == 0) return Dict1.get();
-    if (index == 1) return Dict2.get();
-    return nullptr;
-}
-
 std::string AsciiUpper(std::string_view text) {
     std::string upper(text);
     for (char& c : upper)
@@ -168,23 +164,19 @@ std::string AsciiUpper(std::string_view text) {
     return upper;
 }
 
-TResultList ListAll(int index) {
+TResultList ListAll(const TDictionary& dictionary) {
     TResultList result;
-    const TDictionary* dictionary = DictionaryAt(index);
-    if (!dictionary) return result;
-    result.reserve(dictionary->Count());
-    for (const TKeyValue& entry : dictionary->Entries()) result.push_back(&entry);
+    result.reserve(dictionary.Count());
+    for (const TKeyValue& entry : dictionary.Entries()) result.push_back(&entry);
     return result;
 }
 
-TResultList FilterByKey(int index, std::string_view text) {
-    const TDictionary* dictionary = DictionaryAt(index);
-    if (!dictionary || text.empty()) return ListAll(index);
-    return FindInField(*dictionary, TField::Key, text);
+TResultList FilterByKey(const TDictionary& dictionary, std::string_view text) {
+    if (text.empty()) return ListAll(dictionary);
+    return FindInField(dictionary, TField::Key, text);
 }
 
-TResultList FilterByValue(int index, std::string_view text) {
-    const TDictionary* dictionary = DictionaryAt(index);
-    if (!dictionary || text.empty()) return ListAll(index);
-    return FindInField(*dictionary, TField::Value, text);
+TResultList FilterByValue(const TDictionary& dictionary, std::string_view text) {
+    if (text.empty()) return ListAll(dictionary);
+    return FindInField(dictionary, TField::Value, text);
 }

@@ -30,9 +30,6 @@ struct TUnsetAllocator : std::allocator<T> {
 // Matches in dictionary order; each item shows its entry's Key.
 using TResultList = std::vector<const TKeyValue*, TUnsetAllocator<const TKeyValue*>>;
 
-// 0 is Dict1, 1 is Dict2; any other index selects nothing.
-const TDictionary* DictionaryAt(int index);
-
 std::string AsciiUpper(std::string_view text);
 
 // The field a search reads.
@@ -53,9 +50,9 @@ struct TSearchParts {
 };
 TSearchParts SearchParts(const TDictionary& dictionary, TField field, std::size_t threads = 0);
 
-TResultList ListAll(int index);
+TResultList ListAll(const TDictionary& dictionary);
 // An empty text selects every entry.
-TResultList FilterByKey(int index, std::string_view text);
-TResultList FilterByValue(int index, std::string_view text);
+TResultList FilterByKey(const TDictionary& dictionary, std::string_view text);
+TResultList FilterByValue(const TDictionary& dictionary, std::string_view text);
 
 #endif

@@ -11,14 +11,14 @@
 
 #include <memory>
 
-#include "Dictionary.h"
+#include "Dictionaries.h"
 #include "FormFixture.h"
 #include "KeyListModel.h"
 #include "RadioGroup.h"
 
 namespace {
 
-const QStringList kFirstKeys = {"alvar", "Ambra", "bel", "dalu", "dalu", "cafér", "nalsi", "quorv"};
+const QStringList kFirstKeys = {"alvar", "Ambra", "bel", "dalu", "dalu", kCafer, "nalsi", "quorv"};
 const QStringList kSecondKeys = {"tree", "water", "rain", "coffee"};
 
 void Type(QWidget* box, const QString& text) {
@@ -54,14 +54,14 @@ class BehaviourTest : public QObject {
         QTest::addColumn<QString>("value");
         QTest::newRow("key: either case of a letter")
             << "eSearch1"
-            << "a" << QStringList{"alvar", "Ambra", "dalu", "dalu", "cafér", "nalsi"} << "tree";
+            << "a" << QStringList{"alvar", "Ambra", "dalu", "dalu", kCafer, "nalsi"} << "tree";
         QTest::newRow("key: upper case")
             << "eSearch1"
             << "AL" << QStringList{"alvar", "dalu", "dalu", "nalsi"} << "tree";
-        QTest::newRow("key: a letter above ASCII") << "eSearch1"
-                                                   << "é" << QStringList{"cafér"} << "coffee";
-        QTest::newRow("key: its upper case is another letter") << "eSearch1"
-                                                               << "É" << QStringList{} << "";
+        QTest::newRow("key: a letter above ASCII")
+            << "eSearch1" << kEAcute << QStringList{kCafer} << "coffee";
+        QTest::newRow("key: its upper case is another letter")
+            << "eSearch1" << kCapitalEAcute << QStringList{} << "";
         QTest::newRow("key: nothing found") << "eSearch1"
                                             << "alvars" << QStringList{} << "";
         QTest::newRow("value: the keys are listed")
@@ -283,7 +283,8 @@ class BehaviourTest : public QObject {
         QCOMPARE(value_->toPlainText(), "tree");
     }
 
-    // Everything the window shows survives the new native window, and nothing is searched.
+    // The native window takes the flag too; everything the window shows stays, and nothing is
+    // searched. (That the window stays active is seen on a real desktop: tests/desktop.)
     void stayingOnTopAndBackKeepsEverything() {
         auto* form = started_->form.get();
         auto* stayOnTop = started_->Control<QCheckBox>("CheckBox1");
@@ -311,6 +312,7 @@ class BehaviourTest : public QObject {
             }
             QCOMPARE(stayOnTop->isChecked(), on);
             QCOMPARE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+            QCOMPARE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on);
             QVERIFY(QTest::qWaitForWindowExposed(form));
             QCOMPARE(form->geometry(), geometry);
             QCOMPARE(started_->Keys(), (QStringList{"tree", "water", "rain", "coffee"}));
