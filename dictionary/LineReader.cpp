@@ -11,11 +11,18 @@
 
 namespace {
 
-// Texts up to this size are split on one thread, and larger ones in parts of at least this
-// size: below it, the threads cost more than they save.
-constexpr std::size_t kMinPartBytes = std::size_t{1} << 22;
+// A text smaller than this is surveyed and split on one thread, and a larger one on every
+// core: below it, waking the threads costs more than they save (bench/dictionary/ThresholdBench:
+// 1 MiB splits in 0.32 ms on one thread and 0.5 ms on 15, 4 MiB in 1.17 and 1.06 ms, 8 MiB in
+// 4.5 and 1.7 ms).
+constexpr std::size_t kMinParallelBytes = std::size_t{4} << 20;
+// Each thread splits at least this much of a larger text.
+constexpr std::size_t kMinSplitBytesPerThread = std::size_t{256} << 10;
 // Parts per thread, to even out threads that a busy machine slows down.
 constexpr std::size_t kPartsPerThread = 2;
+// A buffer smaller than this has its pages filled by the read itself: writing them first on
+// every core costs more up to 8 MiB and saves a third at 16 MiB (ThresholdBench, Read/).
+constexpr std::size_t kMinTouchBytes = std::size_t{16} << 20;
 // Pages are written in runs of this many bytes, a huge page.
 constexpr std::size_t kTouchRun = std::size_t{2} << 20;
 
@@ -161,20 +168,21 @@ TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
 
 }  // namespace
 
-void TouchPages(const TPageBuffer& buffer) {
-    if (buffer.Size() < 2 * kMinPartBytes) return;
+void TouchPages(const TPageBuffer& buffer, std::size_t threads) {
+    if (threads == 0) threads = buffer.Size() < kMinTouchBytes ? 1 : parallel::CoreCount();
+    if (threads <= 1) return;
     const std::size_t runs = (buffer.Size() + kTouchRun - 1) / kTouchRun;
-    parallel::ForEachPart(runs, parallel::CoreCount(), [&](std::size_t run) {
+    parallel::ForEachPart(runs, threads, [&](std::size_t run) {
         const std::size_t end = std::min(buffer.Size(), (run + 1) * kTouchRun);
         for (std::size_t at = run * kTouchRun; at < end; at += 4096) buffer.Data()[at] = 0;
     });
 }
 
-void SurveyText(TText& text) {
+void SurveyText(TText& text, std::size_t threads) {
     const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
     std::vector<std::size_t> zeroAt(blocks);  // in each block, or its end
     text.blockLines.assign(blocks, 0);
-    const std::size_t threads = text.size < 2 * kMinPartBytes ? 1 : parallel::CoreCount();
+    if (threads == 0) threads = text.size < kMinParallelBytes ? 1 : parallel::CoreCount();
     // A thread takes this many blocks at a time.
     constexpr std::size_t kBlocksPerRun = 256;
     const std::size_t runs = (blocks + kBlocksPerRun - 1) / kBlocksPerRun;
@@ -204,7 +212,10 @@ void SurveyText(TText& text) {
 }
 
 TSplitText SplitText(TText text, std::size_t threads) {
-    if (threads == 0) threads = std::min(parallel::CoreCount(), text.size / kMinPartBytes);
+    if (threads == 0)
+        threads = text.size < kMinParallelBytes
+                      ? 1
+                      : std::min(parallel::CoreCount(), text.size / kMinSplitBytesPerThread);
     const std::size_t parts = threads <= 1 ? 1 : threads * kPartsPerThread;
     // The parts' lines are counted by SurveyText.
     const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;

@@ -18,13 +18,14 @@ inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
 
 inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 
-// Writes to each page of a large `buffer` on several threads, so that the system fills them now.
-void TouchPages(const TPageBuffer& buffer);
+// Writes to each page of a large `buffer` on several threads (on `threads`, where that is not 0;
+// with 1, it writes nothing), so that the system fills them now, faster than a read would.
+void TouchPages(const TPageBuffer& buffer, std::size_t threads = 0);
 
 // Cuts text.buffer[0, text.size) at its first zero byte and counts the lines that start in each
-// block of what is left, on several threads for a large text; sets text.size, blockLines and
-// maxLines, which is then the number of lines.
-void SurveyText(TText& text);
+// block of what is left, on several threads for a large text (on `threads`, where that is not
+// 0); sets text.size, blockLines and maxLines, which is then the number of lines.
+void SurveyText(TText& text, std::size_t threads = 0);
 
 // Reads all of `file` into one buffer, up to its first zero byte, and counts its lines.
 // `File` has Size() and Read(into, count), as TSharedFile does. A file that shrinks while being

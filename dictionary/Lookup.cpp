@@ -8,13 +8,15 @@
 
 namespace {
 
-// A field buffer no larger than this is scanned on one thread: below it, waking other threads
-// costs more than they save.
+// A field buffer no larger than this is scanned on one thread, and a larger one on every core:
+// waking the other threads costs some 70 us here, as much as one thread scans in 1 MiB
+// (bench/dictionary/ThresholdBench: "the" in 1 MiB of values takes 73 us on one thread and 82
+// on 15, in 2 MiB 145 and 95 us).
 constexpr std::size_t kMinParallelBytes = std::size_t{1} << 20;
-// Each thread gets at least this much of a larger buffer, in parts of at least half of it.
-constexpr std::size_t kMinBytesPerThread = std::size_t{1} << 19;
 // Parts per thread: more parts than threads even out threads that a busy machine slows down.
 constexpr std::size_t kPartsPerThread = 4;
+// Each part has at least this much of a buffer.
+constexpr std::size_t kMinPartBytes = std::size_t{64} << 10;
 // A result shorter than this is joined on one thread.
 constexpr std::size_t kMinParallelJoin = std::size_t{1} << 16;
 // The room a scan needs past the last line it can write (see scan::FindLines).
@@ -30,8 +32,7 @@ std::string_view FieldOf(const TKeyValue& entry, TField field) {
 
 std::size_t ThreadsFor(std::size_t bytes, std::size_t threads) {
     if (threads != 0) return threads;
-    if (bytes <= kMinParallelBytes) return 1;
-    return std::max<std::size_t>(1, std::min(parallel::CoreCount(), bytes / kMinBytesPerThread));
+    return bytes <= kMinParallelBytes ? 1 : parallel::CoreCount();
 }
 
 // How a search of one field is cut: part p holds the entries [first[p], first[p + 1]), whose
@@ -52,7 +53,7 @@ TSplit Split(const TDictionary& dictionary, TField field, std::size_t threads) {
     const std::size_t parts = split.threads <= 1 ? 1
                               : threads != 0     ? split.threads * kPartsPerThread
                                                  : std::min(split.threads * kPartsPerThread,
-                                                            fields.size() / (kMinBytesPerThread / 2));
+                                                            fields.size() / kMinPartBytes);
     const auto offsetOf = [&](const TKeyValue& entry) {
         return static_cast<std::size_t>(FieldOf(entry, field).data() - fields.data());
     };

@@ -204,6 +204,38 @@ TEST(SplitText, PartsAcrossManyBlocksAgreeWithThePlainReader) {
     }
 }
 
+// The survey of a text of many runs of blocks, one thread each, counts the same lines as on one
+// thread, and cuts at the same zero byte.
+TEST(SurveyText, EveryNumberOfThreadsCountsTheSameLines) {
+    std::mt19937 random(9);
+    const char* const breaks[] = {"\r", "\n", "\r\n"};
+    std::string bytes;
+    while (bytes.size() < (std::size_t{3} << 20))
+        bytes += "k:v" + std::string(random() % 90, 'x') + breaks[random() % 3];
+    for (const std::size_t zeroAt : {bytes.size(), bytes.size() - 5000, std::size_t{1} << 20}) {
+        SCOPED_TRACE(zeroAt);
+        std::string withZero = bytes;
+        if (zeroAt < withZero.size()) withZero[zeroAt] = '\0';
+        // The whole file read, surveyed again on `threads`.
+        const auto surveyed = [&](std::size_t threads) {
+            TMemoryFile file(withZero);
+            TText text = ReadText(file, kLineReaderCapacity);
+            text.size = withZero.size();
+            SurveyText(text, threads);
+            return text;
+        };
+        const TText one = surveyed(1);
+        EXPECT_EQ(one.size, std::min(zeroAt, withZero.size()));
+        EXPECT_EQ(one.maxLines, plain::Entries(withZero).size());
+        for (const std::size_t threads : {2, 7}) {
+            const TText several = surveyed(threads);
+            EXPECT_EQ(several.size, one.size);
+            EXPECT_EQ(several.maxLines, one.maxLines);
+            EXPECT_EQ(several.blockLines, one.blockLines);
+        }
+    }
+}
+
 // A file that hands out its bytes a few at a time, may stop early, and may fail.
 class TFakeFile {
   public:
