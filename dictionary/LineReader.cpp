@@ -255,11 +255,14 @@ TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t 
     };
     // The scan lists every CR, LF and colon of a piece; the lines are built from that list alone.
     constexpr std::size_t kPiece = std::size_t{1} << 16;
-    std::vector<std::uint32_t> positions(std::min(kPiece, size));
+    // In pages of its own, given back on return: from the heap, the block would stay with the
+    // thread's arena, on every thread that split a part.
+    const TPageBuffer positionsBuffer(std::min(kPiece, size) * sizeof(std::uint32_t));
+    auto* const positions = reinterpret_cast<std::uint32_t*>(positionsBuffer.Data());
     const auto listAny = scan::Kernels().listAny;
     for (std::size_t base = 0; base < size; base += kPiece) {
         const std::size_t length = std::min(kPiece, size - base);
-        const std::size_t found = listAny(text + base, length, '\r', '\n', ':', positions.data());
+        const std::size_t found = listAny(text + base, length, '\r', '\n', ':', positions);
         for (std::size_t i = 0; i < found; ++i) {
             const std::size_t at = base + positions[i];
             const char c = text[at];
