@@ -95,8 +95,13 @@ cp "$target/LUMARO1.TXT" "$target/LUMARO2.TXT" "$work/"
 
 run "both dictionaries" "$windows_target\\Lumaro.exe"
 ! grep -q '^box ' "$work/report" || fail "a box was shown"
+# The frame where it was laid out, as Windows reports it (and Wine draws it in its own desktop);
+# "Stay on top" switches the native window's flag, and the window stays shown and in place.
+frame="frame=2,107 459x263 visible=1"
 for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" \
-            "$(value Dict1 "$work/LUMARO1.TXT")" "$(keys Dict2 "$work/LUMARO2.TXT")"; do
+            "$(value Dict1 "$work/LUMARO1.TXT")" "$(keys Dict2 "$work/LUMARO2.TXT")" \
+            "$frame topmost=0" "stay on top on: $frame topmost=1" \
+            "stay on top off: $frame topmost=0"; do
     grep -qxF "$line" "$work/report" || fail "expected '$line'"
 done
 [ -z "$(ls -A "$work/cwd")" ] || fail "the run wrote into the current directory"
