@@ -89,6 +89,7 @@ void Poll(QTimer* timer) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QDialog*>(widget); box && box->isVisible()) {
             Report("box " + ShownText(box));
+            Report("box-title=" + box->windowTitle());
             box->reject();
             return;
         }
