@@ -14,6 +14,7 @@
 #include "Dictionaries.h"
 #include "FormFixture.h"
 #include "KeyListModel.h"
+#include "NamedKeys.h"
 #include "RadioGroup.h"
 
 namespace {
@@ -131,20 +132,12 @@ class BehaviourTest : public QObject {
         Type(keyBox_, "al");
         QSignalSpy valueDisplays(value_, &QPlainTextEdit::textChanged);
         for (const QString& step : edit.split(u' ')) {
-            if (step == "Backspace") QTest::keyClick(keyBox_, Qt::Key_Backspace);
-            if (step == "Delete") QTest::keyClick(keyBox_, Qt::Key_Delete);
-            if (step == "Home") QTest::keyClick(keyBox_, Qt::Key_Home);
-            if (step == "End") QTest::keyClick(keyBox_, Qt::Key_End);
-            if (step == "Left") QTest::keyClick(keyBox_, Qt::Key_Left);
-            if (step == "Right") QTest::keyClick(keyBox_, Qt::Key_Right);
-            if (step == "SelectAll") QTest::keySequence(keyBox_, QKeySequence::SelectAll);
-            if (step == "Cut") QTest::keySequence(keyBox_, QKeySequence::Cut);
-            if (step == "Copy") QTest::keySequence(keyBox_, QKeySequence::Copy);
-            if (step == "Paste") QTest::keySequence(keyBox_, QKeySequence::Paste);
-            if (step == "Undo") QTest::keySequence(keyBox_, QKeySequence::Undo);
-            if (step == "Redo") QTest::keySequence(keyBox_, QKeySequence::Redo);
-            if (step == "setText") keyBox_->setText("zz");
-            if (step.size() == 1) TypeKey(keyBox_, step);
+            if (step == "setText")
+                keyBox_->setText("zz");
+            else if (step.size() == 1)
+                TypeKey(keyBox_, step);
+            else
+                QVERIFY2(PressNamedKey(keyBox_, step), qPrintable("no such step: " + step));
         }
         QCOMPARE(keyBox_->text(), text);
         QCOMPARE(valueDisplays.count(), runs);
@@ -179,11 +172,13 @@ class BehaviourTest : public QObject {
         QFETCH(QString, how);
         Type(keyBox_, "a");
         Type(valueBox_, "zz");
-        if (how == "click") QTest::mouseClick(selector_->Item(1), Qt::LeftButton);
-        if (how == "Alt+E") QTest::keyClick(started_->form.get(), Qt::Key_E, Qt::AltModifier);
-        if (how == "Right") {
+        if (how == "click") {
+            QTest::mouseClick(selector_->Item(1), Qt::LeftButton);
+        } else if (how == "Alt+E") {
+            QTest::keyClick(started_->form.get(), Qt::Key_E, Qt::AltModifier);
+        } else {
             selector_->Item(0)->setFocus();
-            QTest::keyClick(selector_->Item(0), Qt::Key_Right);
+            QVERIFY2(PressNamedKey(selector_->Item(0), how), qPrintable("no such step: " + how));
         }
         QTRY_COMPARE(started_->Keys(), kSecondKeys);
         QCOMPARE(selector_->ItemIndex(), 1);

@@ -1,6 +1,6 @@
 // Typing into a widget as the system would, for the tests of the toolkit and the window.
-#ifndef LUMARO_TESTS_TOOLKIT_TYPEKEY_H
-#define LUMARO_TESTS_TOOLKIT_TYPEKEY_H
+#ifndef LUMARO_TESTS_SUPPORT_TYPEKEY_H
+#define LUMARO_TESTS_SUPPORT_TYPEKEY_H
 
 #include <QApplication>
 #include <QKeyEvent>
