@@ -7,5 +7,5 @@ werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 cmake -S . -B build -DLUMARO_WERROR=$werror
 cmake --build build --parallel "$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 scripts/test-windows.sh
