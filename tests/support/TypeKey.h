@@ -19,4 +19,10 @@ inline void TypeKey(QWidget* widget, const QString& key, quint64 timestamp = 0) 
     }
 }
 
+// Gives `widget` the focus and types `text` into it, one key a character.
+inline void TypeText(QWidget* widget, const QString& text) {
+    widget->setFocus();
+    for (const QChar character : text) TypeKey(widget, character);
+}
+
 #endif
