@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "ListBox.h"
+#include "ScreenText.h"
 #include "ShownBoxes.h"
 #include "TypeKey.h"
 #include "Unit1.h"
@@ -25,6 +26,14 @@ inline constexpr char kFirstDictionary[] =
     "caf\xc3\xa9r:coffee\r\nnalsi:time: the hour of the day\r\nquorv:word\r\n";
 inline constexpr char kSecondDictionary[] =
     "tree:alvar\r\nwater:dalu\r\nrain:dalu\r\ncoffee:caf\xc3\xa9r\r\n";
+
+// What the window shows for `bytes`, converted as it converts them: the tests hold on any code
+// page, the UTF-8 of Linux as well as the ANSI code page of Windows.
+inline QString Shown(std::string_view bytes) { return ScreenText(bytes); }
+// The key above ASCII, its letter above ASCII and that letter's upper case.
+inline const QString kCafer = Shown("caf\xc3\xa9r");
+inline const QString kEAcute = Shown("\xc3\xa9");
+inline const QString kCapitalEAcute = Shown("\xc3\x89");
 
 // The directory the window reads its dictionaries from.
 inline QString DictionaryPath(const char* fileName) {

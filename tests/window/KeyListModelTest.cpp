@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "KeyListModel.h"
+#include "ScreenText.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class KeyListModelTest : public QObject {
         QStringList shown;
         for (int row = 0; row < model.rowCount(); ++row)
             shown << model.data(model.index(row, 0)).toString();
-        QCOMPARE(shown, (QStringList{"dalu", "cafér", "dalu", ""}));
+        QCOMPARE(shown, (QStringList{"dalu", ScreenText("caf\xc3\xa9r"), "dalu", ""}));
         QCOMPARE(model.Entry(0), &kEntries[2]);
         QCOMPARE(model.Entry(2), &kEntries[0]);
     }
