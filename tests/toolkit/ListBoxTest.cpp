@@ -128,6 +128,26 @@ class ListBoxTest : public QObject {
         if (told > 0) QCOMPARE(seen.last(), selected);
     }
 
+    // A misspelt step fails its row: the helper refuses it and does nothing.
+    void anUnknownStepIsRefused_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("a misspelt key") << "Dwon";
+        QTest::newRow("a key in the wrong case") << "down";
+        QTest::newRow("a misspelt sequence") << "Ctrl+space";
+        QTest::newRow("a misspelt mouse action") << "clik 3";
+        QTest::newRow("a drag without its end") << "drag 1";
+        QTest::newRow("typing without a text") << "type";
+    }
+
+    void anUnknownStepIsRefused() {
+        QFETCH(QString, step);
+        list_->SetItemIndex(2);
+        QSignalSpy spy(list_.get(), &TListBox::Click);
+        QVERIFY(!Do(step));
+        QCOMPARE(list_->ItemIndex(), 2);
+        QCOMPARE(spy.count(), 0);
+    }
+
     void selectingFromCodeNeverTells() {
         QSignalSpy spy(list_.get(), &TListBox::Click);
         list_->SetItemIndex(4);

@@ -1,6 +1,5 @@
 // The main window's layout, splitter, focus order and accelerators.
 #include <QApplication>
-#include <QCheckBox>
 #include <QDebug>
 #include <QLineEdit>
 #include <QListView>
