@@ -5,6 +5,6 @@
 set -euo pipefail
 exec "$(dirname "$0")/install-missing.sh" \
     cmake g++ make qt6-base-dev libgtest-dev googletest \
-    xvfb xauth clang libclang-rt-14-dev \
+    xvfb clang libclang-rt-14-dev \
     desktop-file-utils dpkg-dev file \
     openbox dbus-x11 at-spi2-core python3-pyatspi xdotool x11-utils imagemagick fonts-liberation2
