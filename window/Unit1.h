@@ -7,10 +7,10 @@
 #include "Form.h"
 #include "Lookup.h"
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class TCheckBox;
 class TKeyListModel;
 class TListBox;
 class TPanel;
@@ -42,7 +42,7 @@ class TForm1 : public TForm {
     TSplitter* Splitter1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
 
   private slots:
     void FormCreate();

@@ -81,6 +81,20 @@ class ListBoxTest : public QObject {
         QCOMPARE(spy.count(), told);
     }
 
+    // Key events made by a program (QTest among them) carry no timestamp: the time that has
+    // passed between them counts instead.
+    void typedPrefixOfKeysWithoutTimestamps() {
+        list_->setFocus();
+        QTest::keyClick(list_.get(), 'b');
+        QTest::keyClick(list_.get(), 'r');
+        QCOMPARE(list_->ItemIndex(), 4);  // "bresk"
+        QTest::qWait(TListBox::kTypedPrefixRestartMs + 20);
+        QTest::keyClick(list_.get(), 'c');
+        QCOMPARE(list_->ItemIndex(), 5);  // "cafér": a fresh prefix
+        QTest::keyClick(list_.get(), 'o');
+        QCOMPARE(list_->ItemIndex(), 6);  // "corin"
+    }
+
     void backspaceOnAnEmptyListTellsOfNoSelection() {
         model_.setStringList({});
         QSignalSpy spy(list_.get(), &TListBox::Click);

@@ -1,5 +1,6 @@
 // The main window's layout, splitter, focus order and accelerators.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDebug>
 #include <QLineEdit>
 #include <QListView>
@@ -84,6 +85,8 @@ class LayoutTest : public QObject {
     void accelerators();
     void labelAcceleratorSelectsTheBoxText();
     void valueBoxKeys();
+    void buttonsTakeClicksAnywhereInTheirBounds_data();
+    void buttonsTakeClicksAnywhereInTheirBounds();
 
   private:
     bool Show(QSize client = {451, 236});
@@ -407,6 +410,35 @@ void LayoutTest::valueBoxKeys() {
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(NameOf(QApplication::focusWidget()), "&Quorvel");
     QVERIFY(box->toPlainText().endsWith("ab"));
+}
+
+void LayoutTest::buttonsTakeClicksAnywhereInTheirBounds_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QPoint>("at");  // in the button
+    QTest::addColumn<int>("dictionary");
+    QTest::addColumn<bool>("stayOnTop");
+    // Each 99 x 16 item and the 97 x 17 check box, well right of their captions.
+    QTest::newRow("the right end of the second item") << "&English" << QPoint(95, 8) << 1 << false;
+    QTest::newRow("the bottom right corner of the second item")
+        << "&English" << QPoint(98, 15) << 1 << false;
+    QTest::newRow("the right end of the check box") << "CheckBox1" << QPoint(93, 8) << 0 << true;
+}
+
+void LayoutTest::buttonsTakeClicksAnywhereInTheirBounds() {
+    QFETCH(QString, button);
+    QFETCH(QPoint, at);
+    QFETCH(int, dictionary);
+    QFETCH(bool, stayOnTop);
+    QVERIFY(Show());
+    auto* group = Control<TRadioGroup>("rgDBase");
+    QWidget* target = button == "&English" ? group->Item(1) : Control(qPrintable(button));
+    QVERIFY(target->rect().contains(at));
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+
+    QCOMPARE(group->ItemIndex(), dictionary);
+    QCOMPARE(Control<QCheckBox>("CheckBox1")->isChecked(), stayOnTop);
+    QCOMPARE(QApplication::focusWidget(), target);
 }
 
 QTEST_MAIN(LayoutTest)
