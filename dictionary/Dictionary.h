@@ -3,12 +3,10 @@
 #define LUMARO_DICTIONARY_DICTIONARY_H
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string_view>
-#include <vector>
 
+#include "LoadError.h"
 #include "PageBuffer.h"
 
 // One entry. Both texts are bytes of its dictionary's buffer, never decoded.
@@ -17,22 +15,7 @@ struct TKeyValue {
     std::string_view Value;  // the rest after that colon
 };
 
-// Raised by the loader; what() is exactly the text the user is shown.
-class TLoadError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// The line reader's text: the bytes of a file up to its first zero byte, in one buffer.
-struct TText {
-    // The lines are counted in blocks of this many bytes of the text.
-    static constexpr std::size_t kLineBlock = 4096;
-
-    TPageBuffer buffer;
-    std::size_t size = 0;
-    std::size_t maxLines = 0;               // no fewer than its lines; its lines once surveyed
-    std::vector<std::uint32_t> blockLines;  // the lines that start in each block, in order
-};
+struct TText;  // the line reader's text of a file (internal/Text.h)
 
 // The entries of one file, in line order. Owns the text its entries point into, so entries and
 // the result lists that refer to them stay valid for as long as the dictionary lives.

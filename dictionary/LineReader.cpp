@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Parallel.h"
+#include "SystemFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The operating-system services the dictionary core needs: the executable's path, a file opened
 // for shared reading, and large blocks of memory. SystemFile.cpp has one branch per system.
-#ifndef LUMARO_DICTIONARY_SYSTEMFILE_H
-#define LUMARO_DICTIONARY_SYSTEMFILE_H
+#ifndef LUMARO_DICTIONARY_INTERNAL_SYSTEMFILE_H
+#define LUMARO_DICTIONARY_INTERNAL_SYSTEMFILE_H
 
 #include <cstddef>
 #include <cstdint>

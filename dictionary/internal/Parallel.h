@@ -1,7 +1,7 @@
 // Work spread over the processor's cores inside one call: the caller waits until every part is
 // done, so that to its own caller the call is as synchronous as a loop.
-#ifndef LUMARO_DICTIONARY_PARALLEL_H
-#define LUMARO_DICTIONARY_PARALLEL_H
+#ifndef LUMARO_DICTIONARY_INTERNAL_PARALLEL_H
+#define LUMARO_DICTIONARY_INTERNAL_PARALLEL_H
 
 #include <cstddef>
 #include <type_traits>
