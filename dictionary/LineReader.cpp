@@ -179,6 +179,28 @@ void TouchPages(const TPageBuffer& buffer, std::size_t threads) {
     });
 }
 
+void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size_t threads) {
+    if (threads == 0) threads = buffer.Size() < kMinTouchBytes ? 1 : parallel::CoreCount();
+    const std::size_t runs = (buffer.Size() + kTouchRun - 1) / kTouchRun;
+    const auto runSize = [&](std::size_t run) {
+        return std::min(kTouchRun, buffer.Size() - run * kTouchRun);
+    };
+    // The first run is filled before the read starts, and tells whether the system can.
+    if (threads <= 1 || !PopulatePages(buffer.Data(), runSize(0))) {
+        TouchPages(buffer, threads);
+        read(0);
+        return;
+    }
+    // Part 0 is the read; the runs after the first follow it in order, on threads that fill
+    // pages several times faster than the read copies into them.
+    parallel::ForEachPart(runs, threads, [&](std::size_t part) {
+        if (part == 0)
+            read(0);
+        else
+            PopulatePages(buffer.Data() + part * kTouchRun, runSize(part));
+    });
+}
+
 void SurveyText(TText& text, std::size_t threads) {
     const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
     std::vector<std::size_t> zeroAt(blocks);  // in each block, or its end

@@ -50,10 +50,10 @@ TSplit Split(const TDictionary& dictionary, TField field, std::size_t threads) {
     TSplit split;
     split.threads = ThreadsFor(fields.size(), threads);
     // A number of threads that was asked for is used however small the buffer.
-    const std::size_t parts = split.threads <= 1 ? 1
-                              : threads != 0     ? split.threads * kPartsPerThread
-                                                 : std::min(split.threads * kPartsPerThread,
-                                                            fields.size() / kMinPartBytes);
+    const std::size_t parts =
+        split.threads <= 1 ? 1
+        : threads != 0     ? split.threads * kPartsPerThread
+                       : std::min(split.threads * kPartsPerThread, fields.size() / kMinPartBytes);
     const auto offsetOf = [&](const TKeyValue& entry) {
         return static_cast<std::size_t>(FieldOf(entry, field).data() - fields.data());
     };
@@ -89,7 +89,7 @@ TResultList FindAlone(std::span<const TKeyValue> entries, std::string_view field
         const std::size_t size = result.size();
         result.resize(size + kRoom);
         const std::size_t count = findEntries(fields.data(), fields.size(), needle, cursor,
-                                                    entries.data(), result.data() + size, kRoom);
+                                              entries.data(), result.data() + size, kRoom);
         result.resize(size + count);
     }
     return result;

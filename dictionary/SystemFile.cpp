@@ -121,6 +121,18 @@ void DiscardPages(void* from, std::size_t size) noexcept {
     if (whole != 0) madvise(static_cast<char*>(from) + skip, whole, MADV_DONTNEED);
 }
 
+bool PopulatePages(void* from, std::size_t size) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto address = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t start = address / pageSize * pageSize;
+    return madvise(reinterpret_cast<void*>(start), size + (address - start), MADV_POPULATE_WRITE) ==
+           0;
+#else
+    return false;
+#endif
+}
+
 #else
 
 std::string ExecutablePath() {
@@ -205,5 +217,7 @@ void DiscardPages(void* from, std::size_t size) noexcept {
     char* const first = static_cast<char*>(from) + skip;
     if (VirtualAlloc(first, whole, MEM_RESET, PAGE_READWRITE)) VirtualUnlock(first, whole);
 }
+
+bool PopulatePages(void*, std::size_t) noexcept { return false; }
 
 #endif

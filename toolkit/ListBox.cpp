@@ -249,8 +249,8 @@ void TListBox::paintEvent(QPaintEvent* event) {
                                   : QModelIndex();
     const QRect area = event->rect();
     const int first = TopRow() + std::max(0, area.top()) / kItemHeight;
-    const int last =
-        static_cast<int>(std::min<qint64>(rows - 1, TopRow() + qint64{area.bottom() / kItemHeight}));
+    const int last = static_cast<int>(
+        std::min<qint64>(rows - 1, TopRow() + qint64{area.bottom() / kItemHeight}));
     QPainter painter(viewport());
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = IndexOf(row);

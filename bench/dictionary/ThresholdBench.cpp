@@ -34,8 +34,8 @@
 namespace {
 
 constexpr std::size_t kKiB = 1024;
-constexpr std::size_t kSizes[] = {64 * kKiB,   256 * kKiB,   512 * kKiB,   1024 * kKiB,
-                                  2048 * kKiB, 4096 * kKiB,  8192 * kKiB,  16384 * kKiB,
+constexpr std::size_t kSizes[] = {64 * kKiB,    256 * kKiB,  512 * kKiB,  1024 * kKiB,
+                                  2048 * kKiB,  4096 * kKiB, 8192 * kKiB, 16384 * kKiB,
                                   32768 * kKiB, 65536 * kKiB};
 
 std::string text;  // the whole text the prefixes are cut from
@@ -160,16 +160,15 @@ int main(int argc, char** argv) {
         const std::string size = SizeName(bytes);
         for (const std::size_t threads : threadCounts) {
             const std::string suffix = "/threads:" + std::to_string(threads);
-            benchmark::RegisterBenchmark(("Find/" + size + suffix).c_str(), Find,
-                                         dictionary.get(), threads)
+            benchmark::RegisterBenchmark(("Find/" + size + suffix).c_str(), Find, dictionary.get(),
+                                         threads)
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("Read/" + size + suffix).c_str(), Read, prefix, threads)
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("Survey/" + size + suffix).c_str(), Survey, prefix,
                                          threads)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("Split/" + size + suffix).c_str(), Split, prefix,
-                                         threads)
+            benchmark::RegisterBenchmark(("Split/" + size + suffix).c_str(), Split, prefix, threads)
                 ->Unit(benchmark::kMicrosecond);
         }
         benchmark::RegisterBenchmark(("Find/" + size + "/threads:auto").c_str(), Find,

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "Dictionary.h"
+#include "Parallel.h"
 #include "Scan.h"
 #include "Text.h"
 
@@ -22,6 +24,11 @@ inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 // Writes to each page of a large `buffer` on several threads (on `threads`, where that is not 0;
 // with 1, it writes nothing), so that the system fills them now, faster than a read would.
 void TouchPages(const TPageBuffer& buffer, std::size_t threads = 0);
+
+// Calls read(0), which fills `buffer` from its start, while the other threads have the system
+// fill the pages of a large buffer ahead of it (see PopulatePages); where the system cannot, the
+// pages are written first (TouchPages), then read(0) is called. `read` must not throw.
+void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size_t threads = 0);
 
 // Cuts text.buffer[0, text.size) at its first zero byte and counts the lines that start in each
 // block of what is left, on several threads for a large text (on `threads`, where that is not
@@ -46,16 +53,24 @@ TText ReadText(File& file, std::size_t capacity) {
     } catch (const std::bad_alloc&) {
         throw TLoadError(std::string(kCapacityError));
     }
-    // Fresh memory is filled with zeros by the system as it is first written; on every core at
-    // once that goes many times faster than in the read below.
-    TouchPages(text.buffer);
     // One read of the whole file, in as few calls as the system takes; the text is looked at
-    // afterwards, on every core.
-    while (text.size < limit) {
-        const std::size_t got = file.Read(text.buffer.Data() + text.size, limit - text.size);
-        if (got == 0) break;
-        text.size += got;
-    }
+    // afterwards, on every core. Fresh memory is filled with zeros by the system as it is first
+    // written: the other cores have that done ahead of the read, many times faster than the read
+    // would.
+    std::exception_ptr failed;
+    ReadIntoPages(text.buffer, [&](std::size_t) {
+        try {
+            while (text.size < limit) {
+                const std::size_t got =
+                    file.Read(text.buffer.Data() + text.size, limit - text.size);
+                if (got == 0) break;
+                text.size += got;
+            }
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    if (failed) std::rethrow_exception(failed);
     SurveyText(text);
     if (text.size > capacity) throw TLoadError(std::string(kCapacityError));
     return text;

@@ -55,5 +55,8 @@ void ReleasePages(void* pages, std::size_t size) noexcept;
 // needed, so that they stop taking memory. They stay usable and read as zero, or as before:
 // doing nothing is a correct implementation.
 void DiscardPages(void* from, std::size_t size) noexcept;
+// Has the system fill the pages of [from, from + size) of such a block as a write would, without
+// writing: safe while another thread writes there. False where the system cannot.
+bool PopulatePages(void* from, std::size_t size) noexcept;
 
 #endif

@@ -236,6 +236,29 @@ TEST(SurveyText, EveryNumberOfThreadsCountsTheSameLines) {
     }
 }
 
+// The read fills a buffer while other threads have its pages filled: it runs once, and what it
+// wrote stays, whether the system fills pages ahead of it or they are written first.
+TEST(ReadIntoPages, TheReadRunsOnceAndKeepsWhatItWrote) {
+    for (const std::size_t threads : {1, 4, 15}) {
+        SCOPED_TRACE(threads);
+        const TPageBuffer buffer((std::size_t{9} << 20) + 5);
+        int reads = 0;
+        ReadIntoPages(
+            buffer,
+            [&](std::size_t) {
+                ++reads;
+                for (std::size_t i = 0; i < buffer.Size(); ++i)
+                    buffer.Data()[i] = static_cast<char>(1 + (i + threads) % 251);
+            },
+            threads);
+        EXPECT_EQ(reads, 1);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < buffer.Size(); ++i)
+            wrong += buffer.Data()[i] != static_cast<char>(1 + (i + threads) % 251);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 // A file that hands out its bytes a few at a time, may stop early, and may fail.
 class TFakeFile {
   public:

@@ -164,9 +164,8 @@ TEST_P(ScanBuild, SameLinesWhereMatchesComeAndGo) {
     // Room for every line at once, so that one call goes through the whole text.
     std::vector<std::size_t> lines(text.size() + 64);
     scan::TLineCursor cursor;
-    const std::size_t found =
-        kernels_->findLines(text.data(), text.size(), folded.View(), cursor, lines.data(),
-                            lines.size());
+    const std::size_t found = kernels_->findLines(text.data(), text.size(), folded.View(), cursor,
+                                                  lines.data(), lines.size());
     EXPECT_EQ(cursor.position, text.size());
     lines.resize(found);
     EXPECT_EQ(lines, expected);
