@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
-// Characters that end a directory in a path of this system.
+// Characters that end a directory in a path of this system; and whether the system has an ANSI
+// code page, in which every text file is read.
 #ifdef _WIN32
 inline constexpr std::string_view kPathDelimiters = "\\:";
+inline constexpr bool kSystemHasAnsiCodePage = true;
 #else
 inline constexpr std::string_view kPathDelimiters = "/";
+inline constexpr bool kSystemHasAnsiCodePage = false;
 #endif
 
 // The path up to and including its last delimiter; empty when it has none.

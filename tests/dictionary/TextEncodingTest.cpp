@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "Dictionary.h"
+#include "LineReader.h"
+#include "SystemFile.h"
+#include "TextEncoding.h"
+
+namespace {
+
+struct TCase {
+    const char* name;
+    std::string_view bytes;
+    bool utf8;
+};
+
+constexpr TCase kCases[] = {
+    {"empty", "", true},
+    {"ASCII", "Strasse:road\r\n", true},
+    {"two-byte letter",
+     "Stra\xC3\x9F"
+     "e:road",
+     true},
+    {"three-byte letter", "\xE2\x82\xAC:euro", true},
+    {"four-byte letter", "\xF0\x9F\x98\x80", true},
+    {"the last code point", "\xF4\x8F\xBF\xBF", true},
+    {"a byte-order mark", "\xEF\xBB\xBFkey:v", true},
+    {"Windows-1252 letter",
+     "Stra\xDF"
+     "e:road",
+     false},
+    {"lone continuation byte", "a\x80", false},
+    {"overlong two-byte form", "\xC0\xAF", false},
+    {"overlong three-byte form", "\xE0\x80\xAF", false},
+    {"overlong four-byte form", "\xF0\x80\x80\xAF", false},
+    {"surrogate", "\xED\xA0\x80", false},
+    {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+    {"byte F5", "\xF5\x80\x80\x80", false},
+    {"byte FF", "\xFF", false},
+    {"character cut by the end", "caf\xC3", false},
+    {"character cut by a new one", "\xE2\x82\xC3\xA9", false},
+};
+
+}  // namespace
+
+TEST(EncodingOf, DecidesFromTheBytes) {
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EncodingOf(c.bytes), c.utf8 ? TTextEncoding::Utf8 : TTextEncoding::CodePage);
+    }
+}
+
+// The check takes a file piece by piece, so a character may be split anywhere.
+TEST(TUtf8Check, SameResultWhereverThePiecesSplit) {
+    for (const TCase& c : kCases) {
+        for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
+            SCOPED_TRACE(std::string(c.name) + ", split at " + std::to_string(split));
+            TUtf8Check check;
+            check.Take(c.bytes.data(), split);
+            check.Take(c.bytes.data() + split, c.bytes.size() - split);
+            EXPECT_EQ(check.Valid(), c.utf8);
+        }
+    }
+}
+
+// Runs of ASCII are skipped a block at a time: a fault anywhere among them is still seen, at
+// every offset from a block's start.
+TEST(EncodingOf, OneStrayByteInALongTextMakesItTheCodePage) {
+    const std::string utf8Line =
+        "Stra\xC3\x9F"
+        "e:road\r\ncaf\xC3\xA9:coffee\r\n";
+    std::string text;
+    while (text.size() < 1000) text += utf8Line + "plain ascii:entry\r\n";
+    ASSERT_EQ(EncodingOf(text), TTextEncoding::Utf8);
+    for (std::size_t at = text.size() - 70; at < text.size(); ++at) {
+        SCOPED_TRACE(at);
+        std::string stray = text;
+        stray[at] = '\xE9';
+        EXPECT_EQ(EncodingOf(stray), TTextEncoding::CodePage);
+    }
+}
+
+TEST(ReadText, TellsTheEncodingOfTheTextBeforeItsZeroByte) {
+    struct TRead {
+        const char* name;
+        std::string_view bytes;
+        TTextEncoding encoding;
+    };
+    const TRead reads[] = {
+        {"UTF-8", "caf\xC3\xA9:coffee", TTextEncoding::Utf8},
+        {"Windows-1252", "caf\xE9:coffee", TTextEncoding::CodePage},
+        {"a stray byte after the zero is not read", std::string_view("a:b\0\xE9", 5),
+         TTextEncoding::Utf8},
+    };
+    for (const TRead& read : reads) {
+        SCOPED_TRACE(read.name);
+        TMemoryFile file(read.bytes);
+        EXPECT_EQ(ReadText(file, kLineReaderCapacity).encoding, read.encoding);
+    }
+}
+
+// The entries keep their bytes, whatever the encoding; a dictionary of several texts is UTF-8
+// only while all of them are.
+TEST(TDictionary, EncodingOfTheTextsAppended) {
+    TDictionary dictionary;
+    EXPECT_EQ(dictionary.Encoding(), TTextEncoding::Utf8);
+    const auto append = [&](std::string_view bytes) {
+        TMemoryFile file(bytes);
+        dictionary.AppendText(ReadText(file, kLineReaderCapacity));
+    };
+    append(
+        "\xEF\xBB\xBFStra\xC3\x9F"
+        "e:road\n");
+    EXPECT_EQ(dictionary.Encoding(), TTextEncoding::Utf8);
+    EXPECT_EQ(dictionary[0].Key,
+              "\xEF\xBB\xBFStra\xC3\x9F"
+              "e");
+    append("caf\xE9:coffee\n");
+    EXPECT_EQ(dictionary.Encoding(), TTextEncoding::CodePage);
+    EXPECT_EQ(dictionary[1].Key, "caf\xE9");
+    append("plain:ascii\n");
+    EXPECT_EQ(dictionary.Encoding(), TTextEncoding::CodePage);
+}
