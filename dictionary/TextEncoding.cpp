@@ -69,12 +69,61 @@ constexpr std::array<std::uint64_t, 256> kRows = MakeRows();
 static_assert(TUtf8Check::kComplete == kComplete * TUtf8Check::kStateBits);
 static_assert(TUtf8Check::kInvalid == kInvalid * TUtf8Check::kStateBits);
 
-constexpr std::size_t kBlock = 32;
+constexpr std::uint64_t kMask = (std::uint64_t{1} << TUtf8Check::kStateBits) - 1;
 
+std::uint64_t Step(std::uint64_t state, char byte) {
+    return (kRows[static_cast<unsigned char>(byte)] >> state) & kMask;
+}
+
+std::uint64_t Run(std::uint64_t state, const char* bytes, const char* end) {
+    for (; bytes != end; ++bytes) state = Step(state, *bytes);
+    return state;
+}
+
+// The text goes in blocks: one of ASCII alone between characters is skipped, any other runs
+// through the states in kChains parts at once, each a chain of steps of its own, so that the
+// processor overlaps them.
+constexpr std::size_t kBlock = 1024;
+constexpr std::size_t kChains = 4;
+
+// No early exit, so that the compiler makes it a vector loop.
 bool IsAsciiBlock(const char* bytes) {
-    std::uint64_t words[kBlock / 8];
-    std::memcpy(words, bytes, kBlock);
-    return ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0;
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < kBlock; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        any |= word;
+    }
+    return (any & 0x8080808080808080u) == 0;
+}
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Each part but the first starts at a character, past at most three continuation bytes; each
+// but the last must end between characters. In valid UTF-8 they do; in any other text some
+// part meets a byte it does not expect.
+std::uint64_t RunBlock(std::uint64_t state, const char* block) {
+    const char* starts[kChains + 1];
+    starts[0] = block;
+    starts[kChains] = block + kBlock;
+    for (std::size_t k = 1; k < kChains; ++k) {
+        const char* start = block + k * (kBlock / kChains);
+        for (int skipped = 0; skipped < 3 && IsContinuation(*start); ++skipped) ++start;
+        starts[k] = start;
+    }
+    std::size_t common = kBlock;
+    for (std::size_t k = 0; k < kChains; ++k)
+        common = std::min<std::size_t>(common, starts[k + 1] - starts[k]);
+    std::uint64_t states[kChains];
+    states[0] = state;
+    for (std::size_t k = 1; k < kChains; ++k) states[k] = TUtf8Check::kComplete;
+    for (std::size_t i = 0; i < common; ++i)
+        for (std::size_t k = 0; k < kChains; ++k) states[k] = Step(states[k], starts[k][i]);
+    for (std::size_t k = 0; k < kChains; ++k)
+        states[k] = Run(states[k], starts[k] + common, starts[k + 1]);
+    for (std::size_t k = 0; k + 1 < kChains; ++k)
+        if (states[k] != TUtf8Check::kComplete) return TUtf8Check::kInvalid;
+    return states[kChains - 1];
 }
 
 }  // namespace
@@ -82,16 +131,11 @@ bool IsAsciiBlock(const char* bytes) {
 void TUtf8Check::Take(const char* bytes, std::size_t size) noexcept {
     const char* const end = bytes + size;
     std::uint64_t state = state_;
-    constexpr std::uint64_t kMask = (std::uint64_t{1} << kStateBits) - 1;
-    while (state != kInvalid && bytes != end) {
-        // Between characters, runs of ASCII go a block at a time.
-        if (state == kComplete)
-            while (static_cast<std::size_t>(end - bytes) >= kBlock && IsAsciiBlock(bytes))
-                bytes += kBlock;
-        const char* const stop = bytes + std::min<std::size_t>(kBlock, end - bytes);
-        for (; bytes != stop; ++bytes)
-            state = (kRows[static_cast<unsigned char>(*bytes)] >> state) & kMask;
+    while (state != kInvalid && static_cast<std::size_t>(end - bytes) >= kBlock) {
+        if (state != kComplete || !IsAsciiBlock(bytes)) state = RunBlock(state, bytes);
+        bytes += kBlock;
     }
+    if (state != kInvalid) state = Run(state, bytes, end);
     state_ = state;
 }
 

@@ -65,20 +65,46 @@ TEST(TUtf8Check, SameResultWhereverThePiecesSplit) {
     }
 }
 
-// Runs of ASCII are skipped a block at a time: a fault anywhere among them is still seen, at
-// every offset from a block's start.
-TEST(EncodingOf, OneStrayByteInALongTextMakesItTheCodePage) {
-    const std::string utf8Line =
-        "Stra\xC3\x9F"
-        "e:road\r\ncaf\xC3\xA9:coffee\r\n";
+// Long texts go in blocks, of which one of ASCII alone is skipped and any other is checked in
+// parts at once: a fault is seen wherever it lies, and characters of every length may straddle
+// the blocks and the parts.
+TEST(EncodingOf, OneStrayByteAnywhereInALongTextMakesItTheCodePage) {
+    std::string mixed;
+    while (mixed.size() < 4200) mixed += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    std::string ascii(4200, 'a');
+    ascii.replace(3000, 7, "caf\xC3\xA9:");
+    for (const std::string& text : {mixed, ascii}) {
+        ASSERT_EQ(EncodingOf(text), TTextEncoding::Utf8);
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            std::string stray = text;
+            stray[at] = '\xFF';
+            ASSERT_EQ(EncodingOf(stray), TTextEncoding::CodePage) << "stray byte at " << at;
+            // A continuation byte lost: the character before it is left unfinished.
+            if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) continue;
+            std::string cut = text;
+            cut[at] = 'a';
+            ASSERT_EQ(EncodingOf(cut), TTextEncoding::CodePage) << "continuation lost at " << at;
+        }
+    }
+}
+
+// The same text taken in two pieces, split anywhere.
+TEST(TUtf8Check, LongTextSplitAnywhere) {
     std::string text;
-    while (text.size() < 1000) text += utf8Line + "plain ascii:entry\r\n";
-    ASSERT_EQ(EncodingOf(text), TTextEncoding::Utf8);
-    for (std::size_t at = text.size() - 70; at < text.size(); ++at) {
-        SCOPED_TRACE(at);
-        std::string stray = text;
-        stray[at] = '\xE9';
-        EXPECT_EQ(EncodingOf(stray), TTextEncoding::CodePage);
+    while (text.size() < 2100)
+        text +=
+            "Stra\xC3\x9F"
+            "e \xE2\x82\xAC \xF0\x9F\x98\x80 ";
+    std::string invalid = text;
+    invalid[1500] = '\x80';
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+        TUtf8Check valid, stray;
+        valid.Take(text.data(), split);
+        valid.Take(text.data() + split, text.size() - split);
+        stray.Take(invalid.data(), split);
+        stray.Take(invalid.data() + split, invalid.size() - split);
+        ASSERT_TRUE(valid.Valid()) << "split at " << split;
+        ASSERT_FALSE(stray.Valid()) << "split at " << split;
     }
 }
 
