@@ -5,6 +5,8 @@
 #include <QListView>
 #include <QString>
 
+#include "TextCodec.h"
+
 class QKeyEvent;
 class QMouseEvent;
 
@@ -15,7 +17,8 @@ class QMouseEvent;
 // first row from the top whose text starts with it (case ignored) is selected. The prefix
 // starts afresh when kTypedPrefixRestartMs or more have passed since the previous typed key;
 // Backspace removes its last character, and a Backspace that leaves it empty selects the
-// first row. The time between keys is that of the key events' timestamps.
+// first row. The time between keys is that of the key events' timestamps. A prefix holding a
+// character that the rows' encoding (SetTextCodec) cannot represent finds no row.
 //
 // Click() tells of every selection the user makes; a typed prefix that finds a row, or a
 // Backspace that empties it, tells of it even when the row was already selected. Selecting
@@ -33,6 +36,9 @@ class TListBox : public QListView {
     int ItemIndex() const;
     // Selects `row` and scrolls it into view; -1 or a row out of range clears the selection.
     void SetItemIndex(int row);
+
+    // The encoding the rows' texts were decoded from; UTF-8 until set.
+    void SetTextCodec(const TTextCodec& codec) { codec_ = codec; }
 
     // Qt's own incremental search, replaced by the typed prefix.
     void keyboardSearch(const QString& search) override;
@@ -57,6 +63,7 @@ class TListBox : public QListView {
     template <typename Action>
     void AsUser(Action action);
 
+    TTextCodec codec_;
     QString typedPrefix_;
     quint64 lastTypedKeyTime_ = 0;
 };
