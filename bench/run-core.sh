@@ -59,7 +59,8 @@ python3 - "$json" "$external" <<'EOF'
 import json
 import sys
 
-runs = json.load(open(sys.argv[1]))["benchmarks"]
+report = json.load(open(sys.argv[1]))
+runs = report["benchmarks"]
 median = {r["run_name"]: r for r in runs if r.get("aggregate_name", "median") == "median"}
 external = dict((name, float(ms)) for name, ms in (line.split() for line in open(sys.argv[2])))
 texts = ["e", "the", "quartz", "vorpal"]
@@ -119,5 +120,6 @@ print()
 for row in [header] + rows:
     print("  ".join(str(cell).ljust(width) for cell, width in zip(row, widths)).rstrip())
 print("\nratio: time / reference time, except speed-up: plain scan time / fast time")
+print(f"scan kernels: {report['context'].get('scan kernels', '?')}")
 EOF
 exit $status

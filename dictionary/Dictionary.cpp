@@ -1,14 +1,12 @@
 #include "Dictionary.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "LineReader.h"
 #include "SystemFile.h"
-
-std::unique_ptr<TDictionary> Dict1;
-std::unique_ptr<TDictionary> Dict2;
 
 namespace {
 

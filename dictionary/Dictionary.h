@@ -1,9 +1,8 @@
-// Dictionary entries, the two program-wide dictionaries and their loader.
+// Dictionary entries, the dictionary that holds them and its loader.
 #ifndef LUMARO_DICTIONARY_DICTIONARY_H
 #define LUMARO_DICTIONARY_DICTIONARY_H
 
 #include <cstddef>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -66,10 +65,6 @@ class TDictionary {
     std::size_t count_ = 0;
     TTextEncoding encoding_ = TTextEncoding::Utf8;
 };
-
-// Created by the window at start-up and released when it is destroyed.
-extern std::unique_ptr<TDictionary> Dict1;
-extern std::unique_ptr<TDictionary> Dict2;
 
 // The largest text the line reader accepts: 16 GiB on 64-bit systems, 1 GiB on 32-bit ones. Far
 // beyond any dictionary, and still a bound on what one file may ask of memory.

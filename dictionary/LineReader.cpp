@@ -37,10 +37,10 @@ TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t 
     // The scan lists every CR, LF and colon of a piece; the lines are built from that list alone.
     constexpr std::size_t kPiece = std::size_t{1} << 16;
     std::vector<std::uint32_t> positions(std::min(kPiece, size));
+    const auto listAny = scan::Kernels().listAny;
     for (std::size_t base = 0; base < size; base += kPiece) {
         const std::size_t length = std::min(kPiece, size - base);
-        const std::size_t found =
-            scan::ListAny(text + base, length, '\r', '\n', ':', positions.data());
+        const std::size_t found = listAny(text + base, length, '\r', '\n', ':', positions.data());
         for (std::size_t i = 0; i < found; ++i) {
             const std::size_t at = base + positions[i];
             const char c = text[at];

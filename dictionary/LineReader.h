@@ -39,6 +39,7 @@ TText ReadText(File& file, std::size_t capacity) {
     }
     constexpr std::size_t kPiece = std::size_t{1} << 18;
     std::size_t lineBreaks = 0;
+    const auto countEither = scan::Kernels().countEither;
     TUtf8Check utf8;
     while (text.size < limit) {
         char* piece = text.buffer.Data() + text.size;
@@ -46,7 +47,7 @@ TText ReadText(File& file, std::size_t capacity) {
         if (got == 0) break;
         const void* zero = std::memchr(piece, 0, got);
         if (zero) got = static_cast<std::size_t>(static_cast<const char*>(zero) - piece);
-        lineBreaks += scan::CountEither(piece, got, '\r', '\n');
+        lineBreaks += countEither(piece, got, '\r', '\n');
         utf8.Take(piece, got);
         text.size += got;
         if (zero) break;

@@ -17,25 +17,19 @@ TResultList FindInFields(std::span<const TKeyValue> entries, std::string_view fi
     constexpr std::size_t kRoom = 1024;
     result.reserve(entries.size() + kRoom);
     const scan::TFoldedNeedle needle(text);
+    const auto findEntries = scan::Kernels().findEntries;
     scan::TLineCursor cursor;
     while (cursor.position < fields.size()) {
         const std::size_t size = result.size();
         result.resize(size + kRoom);
-        const std::size_t count =
-            scan::FindEntries(fields.data(), fields.size(), needle.View(), cursor, entries.data(),
-                              result.data() + size, kRoom);
+        const std::size_t count = findEntries(fields.data(), fields.size(), needle.View(), cursor,
+                                              entries.data(), result.data() + size, kRoom);
         result.resize(size + count);
     }
     return result;
 }
 
 }  // namespace
-
-const TDictionary* DictionaryAt(int index) {
-    if (index == 0) return Dict1.get();
-    if (index == 1) return Dict2.get();
-    return nullptr;
-}
 
 std::string AsciiUpper(std::string_view text) {
     std::string upper(text);
@@ -44,23 +38,19 @@ std::string AsciiUpper(std::string_view text) {
     return upper;
 }
 
-TResultList ListAll(int index) {
+TResultList ListAll(const TDictionary& dictionary) {
     TResultList result;
-    const TDictionary* dictionary = DictionaryAt(index);
-    if (!dictionary) return result;
-    result.reserve(dictionary->Count());
-    for (const TKeyValue& entry : dictionary->Entries()) result.push_back(&entry);
+    result.reserve(dictionary.Count());
+    for (const TKeyValue& entry : dictionary.Entries()) result.push_back(&entry);
     return result;
 }
 
-TResultList FilterByKey(int index, std::string_view text) {
-    const TDictionary* dictionary = DictionaryAt(index);
-    if (!dictionary || text.empty()) return ListAll(index);
-    return FindInFields(dictionary->Entries(), dictionary->Keys(), text);
+TResultList FilterByKey(const TDictionary& dictionary, std::string_view text) {
+    if (text.empty()) return ListAll(dictionary);
+    return FindInFields(dictionary.Entries(), dictionary.Keys(), text);
 }
 
-TResultList FilterByValue(int index, std::string_view text) {
-    const TDictionary* dictionary = DictionaryAt(index);
-    if (!dictionary || text.empty()) return ListAll(index);
-    return FindInFields(dictionary->Entries(), dictionary->Values(), text);
+TResultList FilterByValue(const TDictionary& dictionary, std::string_view text) {
+    if (text.empty()) return ListAll(dictionary);
+    return FindInFields(dictionary.Entries(), dictionary.Values(), text);
 }

@@ -11,14 +11,11 @@
 // Matches in dictionary order; each item shows its entry's Key.
 using TResultList = std::vector<const TKeyValue*>;
 
-// 0 is Dict1, 1 is Dict2; any other index selects nothing.
-const TDictionary* DictionaryAt(int index);
-
 std::string AsciiUpper(std::string_view text);
 
-TResultList ListAll(int index);
+TResultList ListAll(const TDictionary& dictionary);
 // An empty text selects every entry.
-TResultList FilterByKey(int index, std::string_view text);
-TResultList FilterByValue(int index, std::string_view text);
+TResultList FilterByKey(const TDictionary& dictionary, std::string_view text);
+TResultList FilterByValue(const TDictionary& dictionary, std::string_view text);
 
 #endif

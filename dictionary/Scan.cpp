@@ -1,8 +1,11 @@
 #include "Scan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <utility>
+#include <numeric>
+#include <string_view>
+#include <vector>
 
 #include "ScanBuilds.h"
 #include "ScanKernels.h"
@@ -15,55 +18,24 @@ namespace scan {
 
 namespace {
 
-// SSE2 is part of every x86-64 processor; elsewhere the scans go one byte at a time.
+constinit const TScanKernels kPortableKernels = KernelsOf<TScalar>("portable");
+// SSE2 is part of every x86-64 processor, and so of this file's build there.
 #if defined(__SSE2__)
-using TBaseline = TSse2;
-constexpr const char* kBaselineName = "sse2";
-#else
-using TBaseline = TScalar;
-constexpr const char* kBaselineName = "portable";
+constinit const TScanKernels kSse2Kernels = KernelsOf<TSse2>("sse2");
 #endif
 
-bool HasAvx2() {
-    static const bool has = CanRunAvx2();
-    return has;
-}
-
-bool HasAvx2Pext() {
-    static const bool has = CanRunAvx2Pext() && HasFastPext();
-    return has;
-}
-
-const unsigned char* Bytes(const char* text) {
-    return reinterpret_cast<const unsigned char*>(text);
-}
-
-// Rough frequency of a byte in dictionary text, higher for rarer bytes.
-std::size_t Rarity(unsigned char c) {
-    constexpr std::string_view kByFrequency = " ETAOINSRHLDCUMFPGWYBV,.KXJQZ";
-    const auto upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-    return std::min(kByFrequency.find(upper), kByFrequency.size());
-}
-
-}  // namespace
-
-bool CanRunAvx2() {
+// Whether the processor has what ScanAvx2.cpp, and ScanAvx2Pext.cpp, are built for.
 #if defined(LUMARO_SCAN_AVX2)
+bool CanRunAvx2() {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
            __builtin_cpu_supports("bmi");
-#else
-    return false;
-#endif
 }
 
-bool CanRunAvx2Pext() {
-#if defined(LUMARO_SCAN_AVX2)
-    return CanRunAvx2() && __builtin_cpu_supports("bmi2");
-#else
-    return false;
+bool CanRunAvx2Pext() { return CanRunAvx2() && __builtin_cpu_supports("bmi2"); }
 #endif
-}
 
+// Whether pext takes a cycle or so, as on Intel's processors and on AMD's from Zen 3 on; on
+// earlier AMD ones it is microcode, many times slower than the scan it would replace.
 bool HasFastPext() {
 #if defined(__x86_64__) || defined(__i386__)
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -83,6 +55,58 @@ bool HasFastPext() {
 #endif
 }
 
+const TScanKernels& Fastest() {
+    if (HasFastPext())
+        if (const TScanKernels* kernels = KernelsFor(TInstructionSet::Avx2Pext)) return *kernels;
+    for (const TInstructionSet set : {TInstructionSet::Avx2, TInstructionSet::Sse2})
+        if (const TScanKernels* kernels = KernelsFor(set)) return *kernels;
+    return kPortableKernels;
+}
+
+// Rough frequency of each byte in dictionary text, higher for rarer bytes.
+constexpr std::array<std::size_t, 256> kRarity = [] {
+    constexpr std::string_view kByFrequency = " ETAOINSRHLDCUMFPGWYBV,.KXJQZ";
+    std::array<std::size_t, 256> rarity{};
+    for (std::size_t c = 0; c < rarity.size(); ++c) {
+        const auto upper = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+        rarity[c] = std::min(kByFrequency.find(upper), kByFrequency.size());
+    }
+    return rarity;
+}();
+
+}  // namespace
+
+const TScanKernels* KernelsFor(TInstructionSet set) {
+    switch (set) {
+        case TInstructionSet::Portable:
+            return &kPortableKernels;
+        case TInstructionSet::Sse2:
+#if defined(__SSE2__)
+            return &kSse2Kernels;
+#else
+            return nullptr;
+#endif
+        case TInstructionSet::Avx2:
+#if defined(LUMARO_SCAN_AVX2)
+            return CanRunAvx2() ? &kAvx2Kernels : nullptr;
+#else
+            return nullptr;
+#endif
+        case TInstructionSet::Avx2Pext:
+#if defined(LUMARO_SCAN_AVX2)
+            return CanRunAvx2Pext() ? &kAvx2PextKernels : nullptr;
+#else
+            return nullptr;
+#endif
+    }
+    return nullptr;
+}
+
+const TScanKernels& Kernels() {
+    static const TScanKernels& chosen = Fastest();
+    return chosen;
+}
+
 TFoldedNeedle::TFoldedNeedle(std::string_view text) : value_(text), orMask_(text.size(), '\0') {
     for (std::size_t k = 0; k < text.size(); ++k) {
         const auto c = static_cast<unsigned char>(text[k]);
@@ -93,70 +117,24 @@ TFoldedNeedle::TFoldedNeedle(std::string_view text) : value_(text), orMask_(text
             value_[k] = static_cast<char>(lower);
         }
     }
-    // The probes: the rarest bytes in the order of the text; all of a text of up to three bytes,
-    // which then needs no check of its own, and two of a longer one.
-    std::string_view folded = value_;
-    std::size_t order[3] = {};
+    // The probes: the rarest bytes, the first of equally rare ones, in the order of the text; all
+    // of a text of up to three bytes, which then needs no check of its own, and two of a longer
+    // one.
+    const auto rarityAt = [&](std::size_t k) { return kRarity[Bytes(value_.data())[k]]; };
+    std::vector<std::size_t> order(text.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
     const std::size_t probeCount = text.size() <= 3 ? text.size() : 2;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const std::size_t rarity = Rarity(static_cast<unsigned char>(folded[k]));
-        std::size_t slot = std::min<std::size_t>(k, probeCount);
-        while (slot > 0 && Rarity(static_cast<unsigned char>(folded[order[slot - 1]])) < rarity) {
-            if (slot < probeCount) order[slot] = order[slot - 1];
-            --slot;
-        }
-        if (slot < probeCount) order[slot] = k;
-    }
-    for (std::size_t i = 1; i < probeCount; ++i)
-        for (std::size_t j = i; j > 0 && order[j - 1] > order[j]; --j)
-            std::swap(order[j - 1], order[j]);
+    const auto probes = order.begin() + static_cast<std::ptrdiff_t>(probeCount);
+    std::partial_sort(order.begin(), probes, order.end(), [&](std::size_t a, std::size_t b) {
+        return rarityAt(a) != rarityAt(b) ? rarityAt(a) > rarityAt(b) : a < b;
+    });
+    std::sort(order.begin(), probes);
+    order.resize(3);
     view_ = {Bytes(value_.data()),
              Bytes(orMask_.data()),
              text.size(),
              {order[0], order[1], order[2]},
              probeCount};
-}
-
-std::size_t FindLines(const char* text, std::size_t size, const TNeedle& needle,
-                      TLineCursor& cursor, std::size_t* lines, std::size_t room) {
-#if defined(LUMARO_SCAN_AVX2)
-    if (HasAvx2Pext()) return avx2pext::FindLines(text, size, needle, cursor, lines, room);
-    if (HasAvx2()) return avx2::FindLines(text, size, needle, cursor, lines, room);
-#endif
-    return FindLinesWith<TBaseline>(Bytes(text), size, needle, cursor, lines, room);
-}
-
-std::size_t FindEntries(const char* text, std::size_t size, const TNeedle& needle,
-                        TLineCursor& cursor, const TKeyValue* entries, const TKeyValue** found,
-                        std::size_t room) {
-#if defined(LUMARO_SCAN_AVX2)
-    if (HasAvx2Pext())
-        return avx2pext::FindEntries(text, size, needle, cursor, entries, found, room);
-    if (HasAvx2()) return avx2::FindEntries(text, size, needle, cursor, entries, found, room);
-#endif
-    return FindLinesWith<TBaseline>(Bytes(text), size, needle, cursor, entries, found, room);
-}
-
-std::size_t CountEither(const char* text, std::size_t size, char a, char b) {
-#if defined(LUMARO_SCAN_AVX2)
-    if (HasAvx2()) return avx2::CountEither(text, size, a, b);
-#endif
-    return CountEitherWith<TBaseline>(Bytes(text), size, static_cast<unsigned char>(a),
-                                      static_cast<unsigned char>(b));
-}
-
-std::size_t ListAny(const char* text, std::size_t size, char a, char b, char c,
-                    std::uint32_t* positions) {
-#if defined(LUMARO_SCAN_AVX2)
-    if (HasAvx2()) return avx2::ListAny(text, size, a, b, c, positions);
-#endif
-    return ListAnyWith<TBaseline>(Bytes(text), size, static_cast<unsigned char>(a),
-                                  static_cast<unsigned char>(b), static_cast<unsigned char>(c),
-                                  positions);
-}
-
-const char* ScanInstructionSet() {
-    return HasAvx2Pext() ? "avx2+pext" : HasAvx2() ? "avx2" : kBaselineName;
 }
 
 }  // namespace scan

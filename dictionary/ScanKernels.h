@@ -176,8 +176,9 @@ inline std::size_t LineInBlock(std::uint64_t ends, std::uint64_t matchedEnds) {
 // the whole needle. The lines that hold a match are then read off the block's bits.
 // What it writes for line j is origin + j: the line number itself, or the line's entry.
 template <class V, std::size_t kProbes, bool kCheckWhole, class TOut>
-std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
-                          scan::TLineCursor& cursor, TOut origin, TOut* lines, std::size_t room) {
+std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
+                                const scan::TNeedle& needle, scan::TLineCursor& cursor, TOut origin,
+                                TOut* lines, std::size_t room) {
     using Vec = typename V::Vec;
     constexpr std::size_t kVectors = kBlock / V::kWidth;
     const std::size_t length = needle.size;
@@ -321,25 +322,24 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
     return count;
 }
 
+// FindLinesWithProbes for the number of probes of `needle`.
 template <class V, class TOut>
 std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
                           scan::TLineCursor& cursor, TOut origin, TOut* lines, std::size_t room) {
     switch (needle.probeCount) {
         case 1:
-            return FindLinesWith<V, 1, false>(text, size, needle, cursor, origin, lines, room);
+            return FindLinesWithProbes<V, 1, false>(text, size, needle, cursor, origin, lines,
+                                                    room);
         case 2:
             if (needle.size > 2)
-                return FindLinesWith<V, 2, true>(text, size, needle, cursor, origin, lines, room);
-            return FindLinesWith<V, 2, false>(text, size, needle, cursor, origin, lines, room);
+                return FindLinesWithProbes<V, 2, true>(text, size, needle, cursor, origin, lines,
+                                                       room);
+            return FindLinesWithProbes<V, 2, false>(text, size, needle, cursor, origin, lines,
+                                                    room);
         default:
-            return FindLinesWith<V, 3, false>(text, size, needle, cursor, origin, lines, room);
+            return FindLinesWithProbes<V, 3, false>(text, size, needle, cursor, origin, lines,
+                                                    room);
     }
-}
-
-template <class V>
-std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const scan::TNeedle& needle,
-                          scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
-    return FindLinesWith<V>(text, size, needle, cursor, std::size_t{0}, lines, room);
 }
 
 template <class V>
@@ -376,6 +376,36 @@ std::size_t ListAnyWith(const unsigned char* text, std::size_t size, unsigned ch
         if (text[p] == a || text[p] == b || text[p] == c)
             positions[count++] = static_cast<std::uint32_t>(p);
     return count;
+}
+
+inline const unsigned char* Bytes(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+}
+
+inline unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+// The table of the scans built for V.
+template <class V>
+constexpr scan::TScanKernels KernelsOf(const char* name) {
+    using scan::TLineCursor;
+    using scan::TNeedle;
+    return {
+        name,
+        [](const char* text, std::size_t size, const TNeedle& needle, TLineCursor& cursor,
+           std::size_t* lines, std::size_t room) {
+            return FindLinesWith<V>(Bytes(text), size, needle, cursor, std::size_t{0}, lines, room);
+        },
+        [](const char* text, std::size_t size, const TNeedle& needle, TLineCursor& cursor,
+           const TKeyValue* entries, const TKeyValue** found, std::size_t room) {
+            return FindLinesWith<V>(Bytes(text), size, needle, cursor, entries, found, room);
+        },
+        [](const char* text, std::size_t size, char a, char b) {
+            return CountEitherWith<V>(Bytes(text), size, Byte(a), Byte(b));
+        },
+        [](const char* text, std::size_t size, char a, char b, char c, std::uint32_t* positions) {
+            return ListAnyWith<V>(Bytes(text), size, Byte(a), Byte(b), Byte(c), positions);
+        },
+    };
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Loads any bytes as a dictionary file and searches it, checking the result against the plain
 // rules: the entries the plain line reader makes, the layout the search relies on, and the
-// entries a fold-and-find scan selects. Input: one byte n, a search text of n % 80 bytes, then
-// the file.
+// entries a fold-and-find scan selects. Every build of the scans this processor can run is
+// checked the same way on each input, not only the one the lookup chooses. Input: one byte n,
+// a search text of n % 80 bytes, then the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "LineReader.h"
 #include "Lookup.h"
 #include "PlainRules.h"
+#include "Scan.h"
 
 namespace {
 
@@ -24,6 +26,51 @@ std::vector<std::size_t> Positions(const TResultList& result, const TDictionary&
     return positions;
 }
 
+// The lines of `fields` that hold `text`, by each of the table's line scans, with a small
+// output so that the scans stop and go on.
+void CheckLineScans(const scan::TScanKernels& kernels, const TDictionary& dictionary,
+                    std::string_view fields, std::string_view text,
+                    const std::vector<std::size_t>& expected) {
+    const scan::TFoldedNeedle needle(text);
+    std::vector<std::size_t> lines;
+    std::vector<std::size_t> entries;
+    constexpr std::size_t kRoom = 64;
+    std::size_t found[kRoom];
+    scan::TLineCursor cursor;
+    while (cursor.position < fields.size()) {
+        const std::size_t n =
+            kernels.findLines(fields.data(), fields.size(), needle.View(), cursor, found, kRoom);
+        lines.insert(lines.end(), found, found + n);
+    }
+    const TKeyValue* foundEntries[kRoom];
+    cursor = {};
+    while (cursor.position < fields.size()) {
+        const std::size_t n =
+            kernels.findEntries(fields.data(), fields.size(), needle.View(), cursor,
+                                dictionary.Entries().data(), foundEntries, kRoom);
+        for (std::size_t i = 0; i < n; ++i)
+            entries.push_back(
+                static_cast<std::size_t>(foundEntries[i] - dictionary.Entries().data()));
+    }
+    Check(lines == expected && entries == expected);
+}
+
+// The loader's byte scans, by the table, against counting one byte at a time.
+void CheckByteScans(const scan::TScanKernels& kernels, std::string_view bytes) {
+    std::size_t breaks = 0;
+    std::vector<std::uint32_t> expected;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        breaks += bytes[i] == '\r' || bytes[i] == '\n';
+        if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == ':')
+            expected.push_back(static_cast<std::uint32_t>(i));
+    }
+    Check(kernels.countEither(bytes.data(), bytes.size(), '\r', '\n') == breaks);
+    std::vector<std::uint32_t> positions(bytes.size());
+    positions.resize(
+        kernels.listAny(bytes.data(), bytes.size(), '\r', '\n', ':', positions.data()));
+    Check(positions == expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,10 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = input.substr(1, textLength);
     const std::string_view bytes = input.substr(1 + textLength);
 
-    Dict1 = std::make_unique<TDictionary>();
+    TDictionary dictionary;
     TMemoryFile file(bytes);
-    Dict1->AppendText(ReadText(file, kLineReaderCapacity));
-    const TDictionary& dictionary = *Dict1;
+    dictionary.AppendText(ReadText(file, kLineReaderCapacity));
 
     // The entries are the plain reader's, and each is a view into the layout the search reads:
     // keys and values in entry order, each ended by a line feed that neither holds.
@@ -60,11 +106,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The fast search selects what the plain rule selects.
     if (text.empty()) {
-        Check(FilterByKey(0, text).size() == dictionary.Count());
+        Check(FilterByKey(dictionary, text).size() == dictionary.Count());
     } else {
-        Check(Positions(FilterByKey(0, text), dictionary) == plain::Filter(dictionary, text, false));
-        Check(Positions(FilterByValue(0, text), dictionary) == plain::Filter(dictionary, text, true));
+        Check(Positions(FilterByKey(dictionary, text), dictionary) ==
+              plain::Filter(dictionary, text, false));
+        Check(Positions(FilterByValue(dictionary, text), dictionary) ==
+              plain::Filter(dictionary, text, true));
     }
-    Dict1.reset();
+
+    // Each build of the scans, on its own, finds and counts what the plain rules do.
+    const bool searchable = !text.empty() && text.find('\n') == std::string_view::npos;
+    const std::vector<std::size_t> byKey =
+        searchable ? plain::Filter(dictionary, text, false) : std::vector<std::size_t>{};
+    const std::vector<std::size_t> byValue =
+        searchable ? plain::Filter(dictionary, text, true) : std::vector<std::size_t>{};
+    for (const scan::TInstructionSet set : scan::kInstructionSets) {
+        const scan::TScanKernels* kernels = scan::KernelsFor(set);
+        if (!kernels) continue;
+        CheckByteScans(*kernels, bytes);
+        if (!searchable) continue;
+        CheckLineScans(*kernels, dictionary, dictionary.Keys(), text, byKey);
+        CheckLineScans(*kernels, dictionary, dictionary.Values(), text, byValue);
+    }
     return 0;
 }

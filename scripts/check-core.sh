@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The dictionary core under the sanitizers: its tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the libFuzzer target on the loader and the search for a
-# bounded time (FUZZ_SECONDS, default 60). Build directories under build-check-core/.
+# bounded time (FUZZ_SECONDS, default 60); it checks every build of the scans this processor can
+# run on each input. Build directories under build-check-core/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -11,7 +11,7 @@
 
 #include "Align.h"
 #include "Application.h"
-#include "Dictionary.h"
+#include "Dictionaries.h"
 #include "KeyListModel.h"
 #include "ListBox.h"
 #include "Lookup.h"
@@ -114,7 +114,7 @@ void TForm1::ShowResult(TResultList result, int index) {
 
 // Each dictionary is shown, and searched, in the encoding its file was found to be in.
 TTextCodec TForm1::CodecOf(int index) const {
-    const TDictionary* dictionary = index == 0 ? Dict1.get() : index == 1 ? Dict2.get() : nullptr;
+    const TDictionary* dictionary = DictionaryAt(index);
     if (dictionary && dictionary->Encoding() == TTextEncoding::CodePage) return systemCodePage_;
     return TTextCodec::Utf8();
 }

@@ -29,6 +29,7 @@
 #include "Dictionary.h"
 #include "DictionaryMaker.h"
 #include "Lookup.h"
+#include "Scan.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ constexpr TSearchText kSearchTexts[] = {{"1-letter", "e"},
                                         {"absent", "vorpal"}};
 
 using TField = std::string_view TKeyValue::*;
-using TFilter = TResultList (*)(int, std::string_view);
+using TFilter = TResultList (*)(const TDictionary&, std::string_view);
 
 struct TFieldSearch {
     const char* filterName;
@@ -63,6 +64,7 @@ constexpr TFieldSearch kFieldSearches[] = {
 
 // What the benchmarks share; filled once before they run.
 struct TBenchData {
+    std::unique_ptr<TDictionary> dictionary;  // the file, loaded
     std::string text;  // the file's bytes up to its first zero byte, as the loader sees them
     std::string keys;  // every key, back to back
     std::map<std::pair<std::string_view, std::string_view>, TResultList>
@@ -140,7 +142,7 @@ void ReportMemory(benchmark::State& state, std::uintmax_t fileBytes, std::size_t
                   std::size_t residentAfter, std::size_t peak) {
     for (auto _ : state) {
     }
-    const double entries = double(Dict1->Count());
+    const double entries = double(data->dictionary->Count());
     const double budget = 1.1 * double(fileBytes) + 32 * entries;
     const auto bytes = [](double value) {
         return benchmark::Counter(value, benchmark::Counter::kDefaults,
@@ -186,7 +188,7 @@ std::size_t ScannedBytes(TField field) {
 void Filter(benchmark::State& state, TFieldSearch search, TSearchText text) {
     TResultList result;
     for (auto _ : state) {
-        result = search.filter(0, text.text);
+        result = search.filter(*data->dictionary, text.text);
         benchmark::DoNotOptimize(result.data());
     }
     if (result != data->plainResults.at({search.filterName, text.text}))
@@ -199,7 +201,7 @@ void Filter(benchmark::State& state, TFieldSearch search, TSearchText text) {
 void Plain(benchmark::State& state, TFieldSearch search, TSearchText text) {
     TResultList result;
     for (auto _ : state) {
-        result = PlainScan(*Dict1, search.field, text.text);
+        result = PlainScan(*data->dictionary, search.field, text.text);
         benchmark::DoNotOptimize(result.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * ScannedBytes(search.field)));
@@ -225,9 +227,9 @@ std::string Printable(std::string_view text) {
 // Compares the fast search with the plain scan for `text` as given and in upper case.
 void CheckAgainstPlainScan(const TFieldSearch& search, std::string_view text) {
     const TResultList& plain = data->plainResults[{search.filterName, text}] =
-        PlainScan(*Dict1, search.field, text);
+        PlainScan(*data->dictionary, search.field, text);
     for (const std::string& typed : {std::string(text), PlainAsciiUpper(text)}) {
-        const TResultList fast = search.filter(0, typed);
+        const TResultList fast = search.filter(*data->dictionary, typed);
         if (fast == plain) continue;
         std::size_t first = 0;
         while (first < fast.size() && first < plain.size() && fast[first] == plain[first]) ++first;
@@ -247,6 +249,7 @@ std::string Name(const char* prefix, std::string_view text) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("scan kernels", scan::Kernels().name);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     try {
         const auto directory = std::filesystem::path(argv[0]).parent_path();
@@ -254,16 +257,16 @@ int main(int argc, char** argv) {
 
         const std::size_t residentBefore = ProcessBytes("VmRSS");
         ResetPeakResident();
-        Dict1 = std::make_unique<TDictionary>();
-        LoadDictionaryFile(kFileName, *Dict1);
+        static TBenchData shared;
+        data = &shared;
+        shared.dictionary = std::make_unique<TDictionary>();
+        LoadDictionaryFile(kFileName, *shared.dictionary);
         const std::size_t residentAfter = ProcessBytes("VmRSS");
         const std::size_t peak = ProcessBytes("VmHWM", residentAfter);
 
-        static TBenchData shared;
-        data = &shared;
         shared.text = ReadFile(directory / kFileName);
         shared.text.resize(std::strlen(shared.text.c_str()));
-        for (const TKeyValue& entry : Dict1->Entries()) shared.keys += entry.Key;
+        for (const TKeyValue& entry : shared.dictionary->Entries()) shared.keys += entry.Key;
         for (const TFieldSearch& search : kFieldSearches) {
             for (const TSearchText& text : kSearchTexts) CheckAgainstPlainScan(search, text.text);
             for (const std::string_view text : kCheckedTexts) CheckAgainstPlainScan(search, text);

@@ -32,9 +32,10 @@
 #include <vector>
 
 #include "Application.h"
-#include "Dictionary.h"
+#include "Dictionaries.h"
 #include "ListBox.h"
 #include "Lookup.h"
+#include "Scan.h"
 #include "SystemFile.h"
 #include "Unit1.h"
 
@@ -245,6 +246,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("scan kernels", scan::Kernels().name);
     if (!LinkLargeDictionary()) return 1;
 
     // Start-up first: it makes and releases dictionaries of its own.

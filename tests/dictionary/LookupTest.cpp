@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,22 +28,15 @@ std::vector<std::size_t> Positions(const TResultList& result, const TDictionary&
 
 class Lookup : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Dict1 = DictionaryOf(
-            "ab:first\r\n"
-            "AB:second\r\n"
-            "xAbY:third\r\n"
-            "a b:spaced\r\n"
-            "\xE9t\xE9:accented \xE9\r\n"
-            ":value with an empty key\r\n"
-            "dup:one\r\n"
-            "dup:two\r\n");
-        Dict2 = DictionaryOf("only:in the second\n");
-    }
-    void TearDown() override {
-        Dict1.reset();
-        Dict2.reset();
-    }
+    const std::unique_ptr<TDictionary> dictionary_ = DictionaryOf(
+        "ab:first\r\n"
+        "AB:second\r\n"
+        "xAbY:third\r\n"
+        "a b:spaced\r\n"
+        "\xE9t\xE9:accented \xE9\r\n"
+        ":value with an empty key\r\n"
+        "dup:one\r\n"
+        "dup:two\r\n");
 };
 
 TEST_F(Lookup, FiltersAsTheRulesSay) {
@@ -76,39 +70,25 @@ TEST_F(Lookup, FiltersAsTheRulesSay) {
     };
     for (const TCase& row : cases) {
         SCOPED_TRACE(row.name);
-        const TResultList result =
-            row.byValue ? FilterByValue(0, row.text) : FilterByKey(0, row.text);
-        EXPECT_EQ(Positions(result, *Dict1), row.found);
+        const TResultList result = row.byValue ? FilterByValue(*dictionary_, row.text)
+                                               : FilterByKey(*dictionary_, row.text);
+        EXPECT_EQ(Positions(result, *dictionary_), row.found);
     }
 }
 
 TEST_F(Lookup, EmptyTextListsEverything) {
     const std::vector<std::size_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
-    EXPECT_EQ(Positions(ListAll(0), *Dict1), all);
-    EXPECT_EQ(Positions(FilterByKey(0, ""), *Dict1), all);
-    EXPECT_EQ(Positions(FilterByValue(0, ""), *Dict1), all);
-    EXPECT_EQ(ListAll(0)[5]->Key, "");
+    EXPECT_EQ(Positions(ListAll(*dictionary_), *dictionary_), all);
+    EXPECT_EQ(Positions(FilterByKey(*dictionary_, ""), *dictionary_), all);
+    EXPECT_EQ(Positions(FilterByValue(*dictionary_, ""), *dictionary_), all);
+    EXPECT_EQ(ListAll(*dictionary_)[5]->Key, "");
 }
 
-TEST_F(Lookup, IndexChoosesTheDictionary) {
-    EXPECT_EQ(DictionaryAt(0), Dict1.get());
-    EXPECT_EQ(DictionaryAt(1), Dict2.get());
-    ASSERT_EQ(FilterByKey(1, "ONLY").size(), 1u);
-    EXPECT_EQ(FilterByKey(1, "ONLY")[0], &(*Dict2)[0]);
-    EXPECT_EQ(FilterByValue(1, "second")[0]->Key, "only");
-    for (const int index : {-1, 2}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(DictionaryAt(index), nullptr);
-        EXPECT_TRUE(ListAll(index).empty());
-        EXPECT_TRUE(FilterByKey(index, "a").empty());
-        EXPECT_TRUE(FilterByValue(index, "").empty());
-    }
-}
-
-TEST(LookupWithoutDictionaries, FindsNothing) {
-    Dict1.reset();
-    EXPECT_TRUE(ListAll(0).empty());
-    EXPECT_TRUE(FilterByKey(0, "a").empty());
+TEST(LookupOnAnEmptyDictionary, FindsNothing) {
+    const TDictionary empty;
+    EXPECT_TRUE(ListAll(empty).empty());
+    EXPECT_TRUE(FilterByKey(empty, "a").empty());
+    EXPECT_TRUE(FilterByValue(empty, "").empty());
 }
 
 TEST(AsciiUpper, FoldsOnlyAsciiLetters) {
@@ -134,7 +114,7 @@ TEST(LookupAgreesWithThePlainRule, OnGeneratedDictionaries) {
             bytes += random() % 8 == 0 ? static_cast<char>(random() % 256)
                                        : alphabet[random() % alphabet.size()];
         }
-        Dict1 = DictionaryOf(bytes);
+        const std::unique_ptr<TDictionary> dictionary = DictionaryOf(bytes);
         for (int search = 0; search < 20; ++search) {
             std::string text;
             if (search % 2 == 0 && !bytes.empty()) {
@@ -146,11 +126,12 @@ TEST(LookupAgreesWithThePlainRule, OnGeneratedDictionaries) {
             }
             SCOPED_TRACE(::testing::Message()
                          << "round " << round << " text " << ::testing::PrintToString(text));
-            EXPECT_EQ(Positions(FilterByKey(0, text), *Dict1), plain::Filter(*Dict1, text, false));
-            EXPECT_EQ(Positions(FilterByValue(0, text), *Dict1), plain::Filter(*Dict1, text, true));
+            EXPECT_EQ(Positions(FilterByKey(*dictionary, text), *dictionary),
+                      plain::Filter(*dictionary, text, false));
+            EXPECT_EQ(Positions(FilterByValue(*dictionary, text), *dictionary),
+                      plain::Filter(*dictionary, text, true));
         }
     }
-    Dict1.reset();
 }
 
 }  // namespace

@@ -2,57 +2,86 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "PlainRules.h"
-#include "ScanBuilds.h"
-#include "ScanKernels.h"
 
 namespace {
 
-using TFindLines = std::size_t (*)(const char*, std::size_t, const scan::TNeedle&,
-                                   scan::TLineCursor&, std::size_t*, std::size_t);
+using scan::TInstructionSet;
 
-template <class V>
-std::size_t FindLinesOf(const char* text, std::size_t size, const scan::TNeedle& needle,
-                        scan::TLineCursor& cursor, std::size_t* lines, std::size_t room) {
-    return FindLinesWith<V>(reinterpret_cast<const unsigned char*>(text), size, needle, cursor,
-                            lines, room);
+// Every build, by the name of its tests and by the name its table gives.
+struct TBuild {
+    TInstructionSet set;
+    const char* testName;
+    std::string_view tableName;
+};
+constexpr TBuild kBuilds[] = {{TInstructionSet::Portable, "Portable", "portable"},
+                              {TInstructionSet::Sse2, "Sse2", "sse2"},
+                              {TInstructionSet::Avx2, "Avx2", "avx2"},
+                              {TInstructionSet::Avx2Pext, "Avx2Pext", "avx2+pext"}};
+
+const TBuild& BuildOf(TInstructionSet set) {
+    return *std::find_if(std::begin(kBuilds), std::end(kBuilds),
+                         [&](const TBuild& build) { return build.set == set; });
 }
 
-// The scan this processor uses, and every other build of it that the processor can run.
-std::vector<std::pair<const char*, TFindLines>> FindLinesBuilds() {
-    std::vector<std::pair<const char*, TFindLines>> builds = {
-        {"dispatched", &scan::FindLines},
-        {"portable", &FindLinesOf<TScalar>},
-#if defined(__SSE2__)
-        {"sse2", &FindLinesOf<TSse2>},
-#endif
-    };
-#if defined(LUMARO_SCAN_AVX2)
-    if (scan::CanRunAvx2()) builds.emplace_back("avx2", &scan::avx2::FindLines);
-    if (scan::CanRunAvx2Pext()) builds.emplace_back("avx2+pext", &scan::avx2pext::FindLines);
-#endif
-    return builds;
-}
-const auto kFindLines = FindLinesBuilds();
+}  // namespace
 
-// The lines of `text` that contain `needle`, found with a small output so that the scan has to
-// stop and go on many times.
-std::vector<std::size_t> FindAllLines(const std::string& text, const std::string& needle,
-                                      TFindLines findLines = &scan::FindLines) {
-    const scan::TFoldedNeedle folded(needle);
-    scan::TLineCursor cursor;
-    std::vector<std::size_t> found;
-    std::size_t lines[64];
-    while (cursor.position < text.size()) {
-        const std::size_t n = findLines(text.data(), text.size(), folded.View(), cursor, lines, 64);
-        found.insert(found.end(), lines, lines + n);
+namespace scan {
+// The name of a build in the tests' names and messages.
+void PrintTo(TInstructionSet set, std::ostream* out) { *out << BuildOf(set).testName; }
+}  // namespace scan
+
+namespace {
+
+// Each test runs once for every build of the scans, on its own table, whatever this processor
+// would choose; a build it cannot run is skipped.
+class ScanBuild : public ::testing::TestWithParam<TInstructionSet> {
+  protected:
+    void SetUp() override {
+        kernels_ = scan::KernelsFor(GetParam());
+        if (!kernels_) GTEST_SKIP() << "not built here, or this processor cannot run it";
     }
-    return found;
-}
+
+    // The lines of `text` that contain `needle`, found with a small output so that the scan has
+    // to stop and go on many times. The same scan writing entries must find the same lines.
+    std::vector<std::size_t> FindAllLines(const std::string& text,
+                                          const std::string& needle) const {
+        const scan::TFoldedNeedle folded(needle);
+        std::vector<std::size_t> found;
+        scan::TLineCursor cursor;
+        std::size_t lines[64];
+        while (cursor.position < text.size()) {
+            const std::size_t n =
+                kernels_->findLines(text.data(), text.size(), folded.View(), cursor, lines, 64);
+            found.insert(found.end(), lines, lines + n);
+        }
+        const std::vector<TKeyValue> entries(std::count(text.begin(), text.end(), '\n'));
+        std::vector<std::size_t> foundEntries;
+        cursor = {};
+        const TKeyValue* written[64];
+        while (cursor.position < text.size()) {
+            const std::size_t n = kernels_->findEntries(text.data(), text.size(), folded.View(),
+                                                        cursor, entries.data(), written, 64);
+            for (std::size_t i = 0; i < n; ++i)
+                foundEntries.push_back(static_cast<std::size_t>(written[i] - entries.data()));
+        }
+        EXPECT_EQ(foundEntries, found) << "entries written differ from the lines";
+        return found;
+    }
+
+    const scan::TScanKernels* kernels_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryBuild, ScanBuild, ::testing::ValuesIn(scan::kInstructionSets),
+                         [](const auto& info) {
+                             return std::string(BuildOf(info.param).testName);
+                         });
 
 std::vector<std::size_t> PlainLines(const std::string& text, const std::string& needle) {
     std::vector<std::size_t> found;
@@ -66,7 +95,7 @@ std::vector<std::size_t> PlainLines(const std::string& text, const std::string& 
     return found;
 }
 
-TEST(FindLines, AgreesWithThePlainRule) {
+TEST_P(ScanBuild, FindsTheLinesThePlainRuleFinds) {
     std::mt19937 random(7);
     for (int round = 0; round < 400; ++round) {
         // Short lines crowd a block; long ones cross many.
@@ -89,58 +118,63 @@ TEST(FindLines, AgreesWithThePlainRule) {
             }
             SCOPED_TRACE(::testing::Message()
                          << "round " << round << " needle " << ::testing::PrintToString(needle));
-            const auto expected = PlainLines(text, needle);
-            for (const auto& [name, findLines] : kFindLines)
-                EXPECT_EQ(FindAllLines(text, needle, findLines), expected) << name;
+            EXPECT_EQ(FindAllLines(text, needle), PlainLines(text, needle));
         }
     }
 }
 
-TEST(FindLines, MatchAtTheVeryEndOfTheText) {
+TEST_P(ScanBuild, FindsAMatchAtTheVeryEndOfTheText) {
     for (std::size_t length = 1; length < 200; ++length) {
         SCOPED_TRACE(length);
         const std::string text = std::string(length, 'x') + "Qz\n";
-        for (const auto& [name, findLines] : kFindLines) {
-            SCOPED_TRACE(name);
-            EXPECT_EQ(FindAllLines(text, "qZ", findLines), std::vector<std::size_t>{0});
-            EXPECT_EQ(FindAllLines(text, "xqz", findLines), std::vector<std::size_t>{0});
-            EXPECT_TRUE(FindAllLines(text, "qzx", findLines).empty());
-        }
+        EXPECT_EQ(FindAllLines(text, "qZ"), std::vector<std::size_t>{0});
+        EXPECT_EQ(FindAllLines(text, "xqz"), std::vector<std::size_t>{0});
+        EXPECT_TRUE(FindAllLines(text, "qzx").empty());
     }
 }
 
 // Blocks without a candidate only count their line ends, in byte lanes that must never
 // overflow: empty lines put a line end in every lane of every vector.
-TEST(FindLines, CountsLongStretchesWithoutCandidates) {
+TEST_P(ScanBuild, CountsLongStretchesWithoutCandidates) {
     for (const std::size_t emptyLines : {0, 1, 63, 64, 4095, 8128, 8129, 16320, 16321, 40000}) {
         SCOPED_TRACE(emptyLines);
         const std::string text = std::string(emptyLines, '\n') + "xQz\n" + std::string(100, '\n');
-        for (const auto& [name, findLines] : kFindLines) {
-            SCOPED_TRACE(name);
-            EXPECT_EQ(FindAllLines(text, "qZ", findLines), std::vector<std::size_t>{emptyLines});
-            EXPECT_EQ(FindAllLines(text, "xqz", findLines), std::vector<std::size_t>{emptyLines});
-        }
+        EXPECT_EQ(FindAllLines(text, "qZ"), std::vector<std::size_t>{emptyLines});
+        EXPECT_EQ(FindAllLines(text, "xqz"), std::vector<std::size_t>{emptyLines});
     }
 }
 
-TEST(ByteScans, AgreeWithCounting) {
+TEST_P(ScanBuild, ByteScansAgreeWithCounting) {
     std::mt19937 random(11);
     for (std::size_t size = 0; size < 300; ++size) {
         std::string text;
         for (std::size_t i = 0; i < size; ++i) text += "\r\n:ab"[random() % 5];
         std::vector<std::uint32_t> positions(size);
         const std::size_t listed =
-            scan::ListAny(text.data(), size, '\r', '\n', ':', positions.data());
+            kernels_->listAny(text.data(), size, '\r', '\n', ':', positions.data());
         std::vector<std::uint32_t> expected;
         for (std::size_t i = 0; i < size; ++i)
             if (text[i] == '\r' || text[i] == '\n' || text[i] == ':')
                 expected.push_back(static_cast<std::uint32_t>(i));
         positions.resize(listed);
         EXPECT_EQ(positions, expected);
-        EXPECT_EQ(scan::CountEither(text.data(), size, '\r', '\n'),
+        EXPECT_EQ(kernels_->countEither(text.data(), size, '\r', '\n'),
                   static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r') +
                                            std::count(text.begin(), text.end(), '\n')));
     }
+}
+
+TEST(ScanKernels, TheChosenTableIsOneOfTheBuildsAndEachIsNamedForItsSet) {
+    ASSERT_EQ(std::size(kBuilds), std::size(scan::kInstructionSets));
+    bool chosenFound = false;
+    for (const TInstructionSet set : scan::kInstructionSets) {
+        const scan::TScanKernels* kernels = scan::KernelsFor(set);
+        if (!kernels) continue;
+        EXPECT_EQ(kernels->name, BuildOf(set).tableName);
+        chosenFound |= kernels == &scan::Kernels();
+    }
+    EXPECT_TRUE(chosenFound) << scan::Kernels().name;
+    EXPECT_NE(scan::KernelsFor(TInstructionSet::Portable), nullptr);
 }
 
 }  // namespace

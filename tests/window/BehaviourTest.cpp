@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "Dictionary.h"
+#include "Dictionaries.h"
 #include "FormFixture.h"
 #include "KeyListModel.h"
 #include "RadioGroup.h"

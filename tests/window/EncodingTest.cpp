@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Dictionary.h"
+#include "Dictionaries.h"
 #include "FormFixture.h"
 #include "RadioGroup.h"
 #include "SystemFile.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "Align.h"
-#include "Dictionary.h"
+#include "Dictionaries.h"
 #include "FormFixture.h"
 #include "RadioGroup.h"
 
