@@ -92,8 +92,8 @@ class TextCodecTest : public QObject {
     // Where the locale's encoding is a single-byte one, that is the code page. The locale is made
     // for the test, where the system has the tools and sources to make one.
     void theLocalesSingleByteEncoding() {
-        if (!TTextCodec::SystemCodePage().Encode("\u20AC"))
-            QSKIP("the code page is not Windows-1252");
+        if (QString::fromLocal8Bit("\xC3\xA9") != "é")
+            QSKIP("Qt's 8-bit encoding is the code page");
         const QString localedef = QStandardPaths::findExecutable("localedef");
         QTemporaryDir locales;
         if (localedef.isEmpty() ||
