@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "Scan.h"
+#include "TextEncodingBuilds.h"
+
 namespace {
 
 // The states of the check, by what the bytes so far ask of the next one.
@@ -126,11 +129,48 @@ std::uint64_t RunBlock(std::uint64_t state, const char* block) {
     return states[kChains - 1];
 }
 
+// Where the last character of [begin, end) starts when it may go on past `end`, so that the
+// check can stop before it; else `end`.
+const char* StartOfUnfinished(const char* begin, const char* end) {
+    for (std::ptrdiff_t back = 1; back <= 4 && back <= end - begin; ++back) {
+        const auto byte = static_cast<unsigned char>(end[-back]);
+        if (IsContinuation(static_cast<char>(byte))) continue;
+        const std::ptrdiff_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? end - back : end;
+    }
+    return end;
+}
+
+// Texts shorter than this are not worth a vector build's set-up.
+constexpr std::ptrdiff_t kVectorMinimum = 256;
+
+bool CanRunVectorCheck() {
+#if defined(LUMARO_SCAN_AVX2)
+    return scan::KernelsFor(scan::TInstructionSet::Avx2) != nullptr;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
+
+TUtf8Check::TUtf8Check(bool portable) noexcept : vectors_(!portable && CanRunVectorCheck()) {}
 
 void TUtf8Check::Take(const char* bytes, std::size_t size) noexcept {
     const char* const end = bytes + size;
     std::uint64_t state = state_;
+#if defined(LUMARO_SCAN_AVX2)
+    // A character begun in the previous piece is finished here; the whole ones that follow go to
+    // the vector build, up to one that may go on in the next piece.
+    while (state > kInvalid && bytes != end) state = Step(state, *bytes++);
+    if (vectors_ && state == kComplete) {
+        const char* const unfinished = StartOfUnfinished(bytes, end);
+        if (unfinished - bytes >= kVectorMinimum) {
+            if (!IsUtf8Avx2(bytes, static_cast<std::size_t>(unfinished - bytes))) state = kInvalid;
+            bytes = unfinished;
+        }
+    }
+#endif
     while (state != kInvalid && static_cast<std::size_t>(end - bytes) >= kBlock) {
         if (state != kComplete || !IsAsciiBlock(bytes)) state = RunBlock(state, bytes);
         bytes += kBlock;

@@ -17,6 +17,10 @@ enum class TTextEncoding : unsigned char {
 // Valid means: no overlong forms, no surrogates, nothing past U+10FFFF.
 class TUtf8Check {
   public:
+    // Runs the fastest build of the check that the processor has, or with `portable` the one
+    // that every processor has.
+    explicit TUtf8Check(bool portable = false) noexcept;
+
     // Takes the next `size` bytes of the text. Costs nothing once the text is known not to be
     // UTF-8, and little for runs of ASCII.
     void Take(const char* bytes, std::size_t size) noexcept;
@@ -30,6 +34,7 @@ class TUtf8Check {
 
   private:
     std::uint64_t state_ = kComplete;
+    bool vectors_;  // whether runs of whole characters go to a vector build
 };
 
 // The encoding of a text taken whole: UTF-8 when it is valid UTF-8, else the code page.

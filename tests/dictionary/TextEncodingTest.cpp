@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,140 @@ constexpr TCase kCases[] = {
     {"character cut by a new one", "\xE2\x82\xC3\xA9", false},
 };
 
+// UTF-8 by its definition, a character at a time.
+bool IsUtf8ByDefinition(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t more = 0;
+        char32_t code = lead;
+        char32_t least = 0;
+        if (lead >= 0x80) {
+            if ((lead & 0xE0) == 0xC0) {
+                more = 1, code = lead & 0x1F, least = 0x80;
+            } else if ((lead & 0xF0) == 0xE0) {
+                more = 2, code = lead & 0x0F, least = 0x800;
+            } else if ((lead & 0xF8) == 0xF0) {
+                more = 3, code = lead & 0x07, least = 0x10000;
+            } else {
+                return false;
+            }
+        }
+        if (text.size() - i - 1 < more) return false;
+        for (std::size_t k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// Texts of runs of ASCII and characters of every length, half of them with one byte put in at
+// random: from those that break a rule most often, or any.
+std::string RandomText(std::mt19937& random) {
+    const auto below = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const auto utf8 = [](char32_t code) {
+        std::string bytes;
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+        } else if (code < 0x800) {
+            bytes += static_cast<char>(0xC0 | code >> 6);
+        } else if (code < 0x10000) {
+            bytes += static_cast<char>(0xE0 | code >> 12);
+            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | code >> 18);
+            bytes += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        }
+        if (code >= 0x80) bytes += static_cast<char>(0x80 | (code & 0x3F));
+        return bytes;
+    };
+    constexpr char32_t kStarts[] = {0x80, 0x800, 0xE000, 0x10000, 0x10F000};
+    constexpr char32_t kEnds[] = {0x7FF, 0xD7FF, 0xFFFF, 0x3FFFF, 0x10FFFF};
+    std::string text;
+    const std::size_t size = below(2000);
+    while (text.size() < size) {
+        if (below(3) == 0) {
+            text += std::string(below(100), 'a' + static_cast<char>(below(26)));
+        } else {
+            const std::size_t range = below(5);
+            text += utf8(kStarts[range] +
+                         static_cast<char32_t>(below(kEnds[range] - kStarts[range] + 1)));
+        }
+    }
+    if (below(2) == 0) {
+        // One fault: a byte, or a character in a form that UTF-8 rules out.
+        const auto continuation = [&](std::size_t values) {
+            return static_cast<char>(0x80 + below(values));
+        };
+        std::string fault;
+        switch (below(8)) {
+            case 0:
+                fault = {'\xED', static_cast<char>(0xA0 + below(32)), continuation(64)};
+                break;
+            case 1:
+                fault = {static_cast<char>(0xC0 + below(2)), continuation(64)};
+                break;
+            case 2:
+                fault = {'\xE0', continuation(32), continuation(64)};
+                break;
+            case 3:
+                fault = {'\xF0', continuation(16), continuation(64), continuation(64)};
+                break;
+            case 4:
+                fault = {'\xF4', static_cast<char>(0x90 + below(48)), continuation(64),
+                         continuation(64)};
+                break;
+            case 5:
+                fault = {static_cast<char>(0xF5 + below(11)), continuation(64), continuation(64)};
+                break;
+            case 6:
+                fault = utf8(0x800 + static_cast<char32_t>(below(0xD000))).substr(0, 2);
+                break;
+            default:
+                fault.assign(1, static_cast<char>(below(256)));
+                break;
+        }
+        // Where a character starts, so that the fault is the fault put in.
+        std::size_t at = below(text.size() + 1);
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+        text = text.substr(0, at) + fault + text.substr(at);
+    }
+    return text;
+}
+
 }  // namespace
+
+// Every build of the check agrees with the definition, taking a text whole or in two pieces.
+TEST(TUtf8Check, EveryBuildAgreesWithTheDefinition) {
+    std::mt19937 random(20261222);
+    std::size_t valid = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const std::string text = RandomText(random);
+        const bool expected = IsUtf8ByDefinition(text);
+        valid += expected;
+        const std::size_t split =
+            std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+        for (const bool portable : {false, true}) {
+            TUtf8Check whole(portable);
+            whole.Take(text.data(), text.size());
+            TUtf8Check pieces(portable);
+            pieces.Take(text.data(), split);
+            pieces.Take(text.data() + split, text.size() - split);
+            ASSERT_EQ(whole.Valid(), expected) << "portable " << portable << ", round " << round;
+            ASSERT_EQ(pieces.Valid(), expected)
+                << "portable " << portable << ", round " << round << ", split at " << split;
+        }
+    }
+    // Both answers are common enough to test.
+    EXPECT_GT(valid, 1000u);
+    EXPECT_LT(valid, 3000u);
+}
 
 TEST(EncodingOf, DecidesFromTheBytes) {
     for (const TCase& c : kCases) {
