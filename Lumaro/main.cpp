@@ -5,6 +5,9 @@
 
 int main(int argc, char* argv[]) {
     TApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(LUMARO_VERSION));
+    // Lets the desktop match the window to its menu entry and icon (the Wayland app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUMARO_APP_ID));
     QApplication::setWindowIcon(QIcon(":/icons/lumaro.png"));
     TForm1 form;
     Form1 = &form;

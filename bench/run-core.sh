@@ -17,14 +17,14 @@ repetitions="${REPETITIONS:-3}"
 runs="${RUNS:-15}"
 texts=(e the quartz vorpal)  # as DictionaryBench.cpp searches them
 
-"$repo/scripts/install-missing.sh" cmake g++ make libbenchmark-dev ripgrep
+"$repo/scripts/install-missing.sh" cmake g++ make qt6-base-dev libbenchmark-dev ripgrep
 command -v python3 >/dev/null || "$repo/scripts/install-missing.sh" python3
 [ -f "$file" ] || "$repo/scripts/make-gcide.sh" "$file"
 file="$(cd "$(dirname "$file")" && pwd)/$(basename "$file")"
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
-    -DLUMARO_WITH_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target DictionaryBench
+# The preset configures the window's benchmark too, which needs Qt; only the core's is built.
+(cd "$repo" && cmake --preset bench >/dev/null && \
+    cmake --build --preset bench --parallel "$(nproc)" --target DictionaryBench)
 
 cat "$file" >/dev/null  # every figure below is on the cached file
 

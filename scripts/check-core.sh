@@ -2,24 +2,21 @@
 # The dictionary core under the sanitizers: its tests built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the libFuzzer target on the loader and the search for a
 # bounded time (FUZZ_SECONDS, default 60); it checks every build of the scans this processor can
-# run on each input. Build directories under build-check-core/.
+# run on each input. Build directories under build-check-core/ (the presets sanitize and fuzz
+# in CMakePresets.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs="$(nproc)"
 build=build-check-core
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
-cmake -S . -B "$build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARO_WITH_WINDOW=OFF \
-    -DLUMARO_WERROR=ON -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
-cmake --build "$build/sanitize" --parallel "$jobs"
-ctest --test-dir "$build/sanitize" --output-on-failure --parallel "$jobs"
+cmake --preset sanitize
+cmake --build --preset sanitize --parallel "$jobs"
+ctest --preset sanitize --parallel "$jobs"
 
 # The library is instrumented for coverage too, so that the fuzzer sees inside the scans.
-cmake -S . -B "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DLUMARO_WITH_WINDOW=OFF -DBUILD_TESTING=OFF -DLUMARO_FUZZ=ON -DLUMARO_WERROR=ON \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-cmake --build "$build/fuzz" --parallel "$jobs" --target DictionaryFuzz
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel "$jobs" --target DictionaryFuzz
 corpus="$build/fuzz/corpus"
 mkdir -p "$corpus"
 # Seeds: a search text length byte, a text, and the sample dictionaries.

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build
-cmake --build build --parallel "$(nproc)" --target Lumaro
+cmake --preset default
+cmake --build --preset default --parallel "$(nproc)" --target Lumaro
 exec build/Lumaro/Lumaro

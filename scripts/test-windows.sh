@@ -18,7 +18,6 @@ trap '"$server" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-      -DLUMARO_WITH_WINDOW=OFF -DLUMARO_WERROR=$werror
-cmake --build build-windows --parallel "$(nproc)"
-ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
+cmake --preset windows -DLUMARO_WERROR=$werror
+cmake --build --preset windows --parallel "$(nproc)"
+ctest --preset windows --parallel "$(nproc)"

@@ -35,6 +35,8 @@ void ReportList(const QString& name, const QAbstractItemView* list) {
 }
 
 void Inspect(QWidget* window) {
+    Report("version " + QCoreApplication::applicationVersion());
+    Report("desktop " + QGuiApplication::desktopFileName());
     const QSize icon = window->windowIcon().actualSize(QSize(48, 48));
     Report(QString("icon %1x%2").arg(icon.width()).arg(icon.height()));
     const auto* list = window->findChild<QAbstractItemView*>("ListBox1");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the viewer into a temporary prefix, starts the installed bin/lumaro from
 # another current directory with the probe preloaded, and checks that the window
-# shows both installed dictionaries and that the run wrote nothing.
+# shows both installed dictionaries, that the run wrote nothing, and that the
+# program, its metadata and its changelog name the same version and desktop entry.
 #   install-test.sh <build dir> <probe library>
 #   install-test.sh --prefix <installed prefix> <probe library>   (e.g. an unpacked .deb)
 set -euo pipefail
@@ -28,6 +29,12 @@ snapshot() { (cd "$1" && find . -printf '%p %y %s %C@ %l\n' | LC_ALL=C sort); }
 # What the window should list first: the file's line count and its first key.
 expected() { echo "$1 rows=$(awk 'END { print NR }' "$2") first=$(head -n 1 "$2" | cut -d: -f1)"; }
 
+fail() { echo "FAIL: $*"; cat "$work/err" 2>/dev/null; exit 1; }
+# bin/lumaro is a relative link into the program's own folder, where the dictionaries lie.
+link=$(readlink "$prefix/bin/lumaro") || fail "bin/lumaro is not a link"
+[[ $link != /* ]] || fail "bin/lumaro links to an absolute path: $link"
+program_dir=$(dirname "$(realpath "$prefix/bin/lumaro")")
+
 before=$(snapshot "$prefix")
 status=0
 (cd "$work/cwd" && HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
@@ -36,7 +43,6 @@ status=0
 report=$(sed -n 's/^probe: //p' "$work/out")
 echo "$report"
 
-fail() { echo "FAIL: $*"; cat "$work/err"; exit 1; }
 [ "$status" -eq 0 ] || fail "lumaro exited with status $status"
 [ "$(snapshot "$prefix")" = "$before" ] || fail "the run changed the install folder"
 [ -z "$(ls -A "$work/cwd")" ] || fail "the run wrote into the current directory"
@@ -45,8 +51,20 @@ for folder in home runtime; do
 done
 ! grep -q '^box ' <<<"$report" || fail "a box was shown"
 grep -qx 'icon 48x48' <<<"$report" || fail "the window has no 48 px icon"
-for line in "$(expected Dict1 "$prefix/lib/lumaro/LUMARO1.TXT")" \
-            "$(expected Dict2 "$prefix/lib/lumaro/LUMARO2.TXT")"; do
+for line in "$(expected Dict1 "$program_dir/LUMARO1.TXT")" \
+            "$(expected Dict2 "$program_dir/LUMARO2.TXT")"; do
     grep -qxF "$line" <<<"$report" || fail "expected '$line'"
 done
+
+version=$(sed -n 's/^version //p' <<<"$report")
+id=$(sed -n 's/^desktop //p' <<<"$report")
+[ -n "$version" ] || fail "the program has no version"
+[ -f "$prefix/share/applications/$id.desktop" ] || fail "no desktop entry $id.desktop"
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "$metainfo does not launch $id.desktop"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "$metainfo has no release $version"
+changelog=$prefix/share/doc/lumaro/changelog.gz
+[[ $(gzip -dc "$changelog" | sed -n 1p) == "lumaro ($version) "* ]] ||
+    fail "$changelog does not begin with version $version"
 echo "PASS"
