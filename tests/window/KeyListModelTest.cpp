@@ -24,7 +24,7 @@ class KeyListModelTest : public QObject {
   private slots:
     void rowsShowTheKeysOfTheResultInItsOrder() {
         TKeyListModel model;
-        model.SetResult(ResultOf({2, 1, 0, 3}));
+        model.SetResult(ResultOf({2, 1, 0, 3}), TTextCodec::Utf8());
         QCOMPARE(model.rowCount(), 4);
         QStringList shown;
         for (int row = 0; row < model.rowCount(); ++row)
@@ -32,6 +32,20 @@ class KeyListModelTest : public QObject {
         QCOMPARE(shown, (QStringList{"dalu", "cafér", "dalu", ""}));
         QCOMPARE(model.Entry(0), &kEntries[2]);
         QCOMPARE(model.Entry(2), &kEntries[0]);
+    }
+
+    // The keys are shown in the encoding the result comes with, the same on every system.
+    void rowsShowTheKeysInTheEncodingOfTheResult() {
+        const std::vector<TKeyValue> entries = {{"Stra\xdf"
+                                                 "e",
+                                                 "road"},
+                                                {"caf\xc3\xa9", "coffee"}};
+        TKeyListModel model;
+        model.SetResult({&entries[0], &entries[1]}, TTextCodec::Windows1252());
+        QCOMPARE(model.data(model.index(0, 0)).toString(), "Straße");
+        QCOMPARE(model.data(model.index(1, 0)).toString(), "cafÃ©");
+        model.SetResult({&entries[1]}, TTextCodec::Utf8());
+        QCOMPARE(model.data(model.index(0, 0)).toString(), "café");
     }
 
     void outsideTheRowsThereIsNothing() {
