@@ -6,6 +6,7 @@
 
 #include "Dictionary.h"
 #include "LineReader.h"
+#include "PlainRules.h"
 #include "SystemFile.h"
 #include "TextEncoding.h"
 
@@ -43,36 +44,6 @@ constexpr TCase kCases[] = {
     {"character cut by the end", "caf\xC3", false},
     {"character cut by a new one", "\xE2\x82\xC3\xA9", false},
 };
-
-// UTF-8 by its definition, a character at a time.
-bool IsUtf8ByDefinition(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t more = 0;
-        char32_t code = lead;
-        char32_t least = 0;
-        if (lead >= 0x80) {
-            if ((lead & 0xE0) == 0xC0) {
-                more = 1, code = lead & 0x1F, least = 0x80;
-            } else if ((lead & 0xF0) == 0xE0) {
-                more = 2, code = lead & 0x0F, least = 0x800;
-            } else if ((lead & 0xF8) == 0xF0) {
-                more = 3, code = lead & 0x07, least = 0x10000;
-            } else {
-                return false;
-            }
-        }
-        if (text.size() - i - 1 < more) return false;
-        for (std::size_t k = 1; k <= more; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += more + 1;
-    }
-    return true;
-}
 
 // Texts of runs of ASCII and characters of every length, half of them with one byte put in at
 // random: from those that break a rule most often, or any.
@@ -159,7 +130,7 @@ TEST(TUtf8Check, EveryBuildAgreesWithTheDefinition) {
     std::size_t valid = 0;
     for (int round = 0; round < 4000; ++round) {
         const std::string text = RandomText(random);
-        const bool expected = IsUtf8ByDefinition(text);
+        const bool expected = plain::IsUtf8(text);
         valid += expected;
         const std::size_t split =
             std::uniform_int_distribution<std::size_t>(0, text.size())(random);
