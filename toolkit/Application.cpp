@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessible.h"
 #include "ErrorBox.h"
 #include "ScreenText.h"
 
@@ -17,7 +18,9 @@ void ShowException(std::exception_ptr error) noexcept {
     }
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallAccessibility();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = false;

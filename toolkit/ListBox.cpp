@@ -1,7 +1,9 @@
 #include "ListBox.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -78,6 +80,28 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
     AsUser([&] { QListView::keyPressEvent(event); });
 }
 
+// The input method composes only for a control that says it takes composed text; a list view
+// does not, and ´ then e would type e.
+QVariant TListBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled) return true;
+    return QListView::inputMethodQuery(query);
+}
+
+// Qt's own handling passes the composed text to keyboardSearch, which the typed prefix replaces.
+void TListBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty()) {
+        QListView::inputMethodEvent(event);
+        return;
+    }
+    const quint64 sincePrevious = sinceLastTypedKey_.isValid()
+                                      ? static_cast<quint64>(sinceLastTypedKey_.elapsed())
+                                      : kTypedPrefixRestartMs;
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, event->commitString());
+    typed.setTimestamp(lastTypedKeyTime_ + sincePrevious);
+    TypeKey(typed);
+    event->accept();
+}
+
 void TListBox::mousePressEvent(QMouseEvent* event) {
     AsUser([&] { QListView::mousePressEvent(event); });
 }
@@ -93,6 +117,28 @@ void TListBox::mouseReleaseEvent(QMouseEvent* event) {
 QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     if (model()) LayOutUpTo(model()->rowCount(rootIndex()) - 1);  // End and the Page keys
     return QListView::moveCursor(action, modifiers);
+}
+
+// QListView tells screen readers that the new current row has the focus even when the list has
+// not: a list rebuilt from the selector or a search box would be heard to take the focus.
+void TListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
+// Qt keeps the scroll offset over a change of size, but one to nothing takes the scroll range
+// and the offset with it: a pane collapsed and opened again would show the top of the list.
+void TListBox::resizeEvent(QResizeEvent* event) {
+    const QModelIndex current = currentIndex();
+    // The viewport has its new size already; the rows are still where the old one showed them.
+    const QSize oldViewport = event->oldSize() - (event->size() - viewport()->size());
+    const QRect row = visualRect(current);
+    const bool wasInView = current.isValid() && !row.isNull() &&
+                           (oldViewport.isEmpty() || row.intersects(QRect({0, 0}, oldViewport)));
+    QListView::resizeEvent(event);
+    if (wasInView && !viewport()->size().isEmpty()) scrollTo(current);
 }
 
 // A new result is laid out in batches over later passes of the event loop. Until `row` has its
@@ -126,6 +172,7 @@ bool TListBox::TypeKey(const QKeyEvent& event) {
     // Unsigned: a clock that went back or wrapped around also starts a new prefix.
     if (event.timestamp() - lastTypedKeyTime_ >= kTypedPrefixRestartMs) typedPrefix_.clear();
     lastTypedKeyTime_ = event.timestamp();
+    sinceLastTypedKey_.start();
 
     if (!backspace) {
         typedPrefix_ += event.text();

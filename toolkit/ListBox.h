@@ -2,13 +2,16 @@
 #ifndef LUMARO_TOOLKIT_LISTBOX_H
 #define LUMARO_TOOLKIT_LISTBOX_H
 
+#include <QElapsedTimer>
 #include <QListView>
 #include <QString>
 
 #include "TextCodec.h"
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QResizeEvent;
 
 // Shows the DisplayRole texts of any list model, one 13-pixel row each, cut at the right edge.
 //
@@ -17,8 +20,13 @@ class QMouseEvent;
 // first row from the top whose text starts with it (case ignored) is selected. The prefix
 // starts afresh when kTypedPrefixRestartMs or more have passed since the previous typed key;
 // Backspace removes its last character, and a Backspace that leaves it empty selects the
-// first row. The time between keys is that of the key events' timestamps. A prefix holding a
-// character that the rows' encoding (SetTextCodec) cannot represent finds no row.
+// first row. The time between keys is that of the key events' timestamps. A character composed
+// by an input method (a dead key and a letter, say) comes with no key event: it counts as a
+// typed key at the time that has passed since the previous one. A prefix holding a character
+// that the rows' encoding (SetTextCodec) cannot represent finds no row.
+//
+// A change of size keeps the selected row in view if it was (also when the list was shrunk to
+// nothing and grows again).
 //
 // Click() tells of every selection the user makes; a typed prefix that finds a row, or a
 // Backspace that empties it, tells of it even when the row was already selected. Selecting
@@ -42,6 +50,8 @@ class TListBox : public QListView {
 
     // Qt's own incremental search, replaced by the typed prefix.
     void keyboardSearch(const QString& search) override;
+    // Takes composed text, so that the input method composes dead keys here.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   signals:
     // The user selected a row (or typed); ItemIndex() already holds the selection.
@@ -49,10 +59,13 @@ class TListBox : public QListView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
@@ -66,6 +79,7 @@ class TListBox : public QListView {
     TTextCodec codec_;
     QString typedPrefix_;
     quint64 lastTypedKeyTime_ = 0;
+    QElapsedTimer sinceLastTypedKey_;
 };
 
 #endif

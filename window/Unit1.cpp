@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -24,7 +25,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     CreateControls();
     ApplyProperties();
     WireEvents();
-    // A start-up error ends the start-up there; it is shown, and the window is made all the same.
+    // Any other start-up error ends the start-up there; it is shown, and the window is made all
+    // the same.
     RunGuarded([this] { FormCreate(); });
 }
 
@@ -36,8 +38,10 @@ TForm1::~TForm1() {
 void TForm1::FormCreate() {
     Dict1 = std::make_unique<TDictionary>();
     Dict2 = std::make_unique<TDictionary>();
-    LoadDictionaryFile("LUMARO1.TXT", *Dict1);
-    LoadDictionaryFile("LUMARO2.TXT", *Dict2);
+    // Each file loads on its own: one that cannot be read is shown in its error box and leaves
+    // the other file, the layout and the list as they would be without it.
+    RunGuarded([] { LoadDictionaryFile("LUMARO1.TXT", *Dict1); });
+    RunGuarded([] { LoadDictionaryFile("LUMARO2.TXT", *Dict2); });
     SetAlign(mResultValue, alClient);
     SetAlign(ValuePanel, alClient);
     SetAlign(ListBox1, alClient);
@@ -74,13 +78,14 @@ void TForm1::Panel2Resize() { eSearch1->resize(Panel2->width() - 40, eSearch1->h
 
 void TForm1::eSearch2Change() { Search(eSearch2->text(), FilterByValue); }
 
-// Changing the flag makes a new native window and hides the old one; the widgets, and all
-// they show, stay as they are. No handler runs but the panels' resize handlers.
+// The flag goes to the native window as it stands. Qt's setWindowFlag would make a new one, which
+// the window manager activates but Qt never takes for active: the window would show no focus and
+// take no keys until it was minimised and restored.
 void TForm1::CheckBox1Click() {
-    const bool active = isActiveWindow();
-    setWindowFlag(Qt::WindowStaysOnTopHint, CheckBox1->isChecked());
-    show();
-    if (active) activateWindow();
+    const Qt::WindowFlags flags =
+        windowFlags().setFlag(Qt::WindowStaysOnTopHint, CheckBox1->isChecked());
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle()) window->setFlags(flags);
 }
 
 void TForm1::ShowAllEntries(int index) {

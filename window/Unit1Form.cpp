@@ -64,11 +64,19 @@ const TControlDescription kFormDescription[] = {
 const QRect kFormFrame(2, 107, 459, 263);  // outer bounds on the screen, frame included
 constexpr char kFormCaption[] = "Quorvel";
 constexpr char kFontFamily[] = "MS Sans Serif";
+// Where the designed font is missing: a free font with Arial's widths, close to the designed
+// font's, so that captions fit the places laid out for them.
+constexpr char kStandInFontFamily[] = "Liberation Sans";
 constexpr int kFontPointSize = 8;
 constexpr int kSplitterMinSize = 30;
 constexpr int kDBaseColumns = 2;
 constexpr int kDBaseItemIndex = 0;
 constexpr const char* kDBaseItems[] = {"&Quorvel", "&English"};
+
+// What a screen reader calls the controls that have no label of their own; the search boxes
+// are named by their labels, the buttons by their captions.
+constexpr char kKeyListName[] = "Keys";
+constexpr char kValueBoxName[] = "Value of the selected key";
 
 // Qt's edit boxes otherwise stop at 32767 characters.
 constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
@@ -123,7 +131,8 @@ void TForm1::ApplyProperties() {
     setObjectName("Form1");
     setWindowTitle(kFormCaption);
     QFont font(kFontFamily, kFontPointSize);
-    font.setStyleHint(QFont::SansSerif);  // where the family is missing
+    font.setFamilies({kFontFamily, kStandInFontFamily});
+    font.setStyleHint(QFont::SansSerif);  // where both are missing
     setFont(font);
     SetDesignedFrame(kFormFrame);
 
@@ -140,6 +149,7 @@ void TForm1::ApplyProperties() {
     }
 
     Memo1->hide();
+    Memo1->setFocusPolicy(Qt::NoFocus);  // the line reader is never the user's to reach
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     ListBox1Items = new TKeyListModel(ListBox1);
@@ -156,10 +166,13 @@ void TForm1::ApplyProperties() {
     mResultValue->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mResultValue->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mResultValue->setTabChangesFocus(true);
+    mResultValue->setAccessibleName(kValueBoxName);
+    ListBox1->setAccessibleName(kKeyListName);
 
     rgDBase->SetColumns(kDBaseColumns);
     rgDBase->SetItems({kDBaseItems[0], kDBaseItems[1]});
     rgDBase->SetItemIndex(kDBaseItemIndex);
+    rgDBase->setAccessibleName(rgDBase->title().trimmed());  // read without the caption's blank
 
     Splitter1->SetMinSize(kSplitterMinSize);
 

@@ -1,3 +1,4 @@
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -259,6 +260,46 @@ class ListBoxTest : public QObject {
         QCOMPARE(second.width(), first.width());
         QVERIFY(second.width() <= list_->viewport()->width());
         QVERIFY(!list_->horizontalScrollBar()->isVisible());
+    }
+
+    // What an input method composes (´ then e) arrives as a commit string with no key event.
+    void composedTextTypesIntoThePrefix() {
+        QVERIFY(list_->inputMethodQuery(Qt::ImEnabled).toBool());
+        QSignalSpy spy(list_.get(), &TListBox::Click);
+        auto commit = [this](const QString& text) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QApplication::sendEvent(list_.get(), &event);
+        };
+        TypeKey(list_.get(), "b", 1000);
+        commit("r");                      // at once after the key: the prefix goes on
+        QCOMPARE(list_->ItemIndex(), 4);  // "bresk"
+        TypeKey(list_.get(), "c", 9000);
+        commit("o");
+        QCOMPARE(list_->ItemIndex(), 6);  // "corin"
+        QTest::qWait(TListBox::kTypedPrefixRestartMs + 20);
+        commit("b");                      // after a pause: a fresh prefix
+        QCOMPARE(list_->ItemIndex(), 2);  // "bel"
+        QCOMPARE(spy.count(), 5);
+    }
+
+    // A list shrunk to nothing and grown again (its pane collapsed by the splitter and opened)
+    // shows its selected row again; so does one that grows shorter.
+    void resizingKeepsTheSelectedRowInView() {
+        QStringList many;
+        for (int i = 0; i < 100; ++i) many << QString("k%1").arg(i);
+        model_.setStringList(many);
+        list_->SetItemIndex(60);
+        const auto selectedInView = [this] {
+            return list_->viewport()->rect().contains(list_->visualRect(model_.index(60)));
+        };
+        QVERIFY(selectedInView());
+        for (const QSize size : {QSize(0, 152), QSize(159, 152), QSize(159, 40)}) {
+            list_->resize(size);
+            QCoreApplication::processEvents();
+            if (!size.isEmpty())
+                QVERIFY2(selectedInView(), qPrintable(QString::number(size.height())));
+        }
     }
 
   private:

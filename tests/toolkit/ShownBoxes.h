@@ -8,9 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
-// What the message boxes shown while an action ran said: the count, and the last one's look.
+// What the message boxes shown while an action ran said: the count, every text in the order
+// shown, and the last one's look.
 struct TShownBoxes {
     int count = 0;
+    QStringList texts;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
@@ -29,6 +31,7 @@ TShownBoxes WatchBoxes(Action action) {
             ++shown.count;
             shown.title = box->windowTitle();
             shown.text = box->text();
+            shown.texts << box->text();
             shown.icon = box->icon();
             shown.buttons = box->standardButtons();
             if (QAbstractButton* ok = box->button(QMessageBox::Ok))

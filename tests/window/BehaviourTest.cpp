@@ -283,7 +283,8 @@ class BehaviourTest : public QObject {
         QCOMPARE(value_->toPlainText(), "tree");
     }
 
-    // Everything the window shows survives the new native window, and nothing is searched.
+    // The native window takes the flag too; everything the window shows stays, and nothing is
+    // searched. (That the window stays active is seen on a real desktop: tests/desktop.)
     void stayingOnTopAndBackKeepsEverything() {
         auto* form = started_->form.get();
         auto* stayOnTop = started_->Control<QCheckBox>("CheckBox1");
@@ -311,6 +312,7 @@ class BehaviourTest : public QObject {
             }
             QCOMPARE(stayOnTop->isChecked(), on);
             QCOMPARE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+            QCOMPARE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on);
             QVERIFY(QTest::qWaitForWindowExposed(form));
             QCOMPARE(form->geometry(), geometry);
             QCOMPARE(started_->Keys(), (QStringList{"tree", "water", "rain", "coffee"}));

@@ -47,8 +47,8 @@ QString NameOf(const QWidget* widget) {
     return widget ? widget->objectName() : QString("(none)");
 }
 
-// The window as the form description lays it out: there are no dictionaries beside this test,
-// so start-up stops at the first file and leaves the layout alone (its error box is closed).
+// The window as start-up leaves it where there are no dictionaries beside this test (the error
+// boxes of both files are closed).
 std::unique_ptr<TForm1> NewForm() {
     std::unique_ptr<TForm1> form;
     WatchBoxes([&form] { form = std::make_unique<TForm1>(); });
@@ -63,7 +63,7 @@ class LayoutTest : public QObject {
     void cleanup() { form_.reset(); }
 
     void windowAsDesigned();
-    void descriptionStateBeforeStartUpLayout();
+    void startUpWithoutDictionariesLaysOut();
     void designedFigures();
     void startUpGeometry_data();
     void startUpGeometry();
@@ -97,7 +97,7 @@ class LayoutTest : public QObject {
     std::unique_ptr<TForm1> form_;
 };
 
-// Shows a new window; with `startUpLayout`, laid out as the end of start-up leaves it.
+// Shows a new window; with `startUpLayout`, aligned once more as the end of start-up aligns it.
 bool LayoutTest::Show(bool startUpLayout, QSize client) {
     form_ = NewForm();
     if (startUpLayout) {
@@ -139,24 +139,17 @@ void LayoutTest::windowAsDesigned() {
     QCOMPARE(form_->size(), QSize(3, 2));
 }
 
-// Until start-up aligns them, the key list, the value pane and the value box keep the places of
-// the form description; that is what the window shows when a dictionary file is missing.
-void LayoutTest::descriptionStateBeforeStartUpLayout() {
+// Without dictionaries, start-up tells of both files and lays the window out all the same: the
+// key list, the value pane and the value box leave the places of the form description.
+void LayoutTest::startUpWithoutDictionariesLaysOut() {
     form_ = NewForm();
     QCOMPARE(Control("eSearch1")->width(), 121);  // the bars have not been sized at run time yet
 
     QVERIFY(Show(false));
-    QCOMPARE(Control("ListBox1")->geometry(), QRect(1, 34, 136, 152));
-    QCOMPARE(Control("ValuePanel")->geometry(), QRect(169, 49, 265, 187));
-    QCOMPARE(Control("mResultValue")->geometry(), QRect(40, 64, 185, 89));
-    QCOMPARE(Control<QPlainTextEdit>("mResultValue")->toPlainText(), "mResultValue");
-    QCOMPARE(Control("eSearch1")->width(), 119);
-    QCOMPARE(Control("eSearch2")->width(), 213);
+    for (const auto& [name, bounds] : GeometryTable(451, 236, 161))
+        QCOMPARE(Control(name)->geometry(), bounds);
+    QCOMPARE(Control<QPlainTextEdit>("mResultValue")->toPlainText(), "");
     QVERIFY(!Control("Memo1")->isVisible());
-
-    // The fixed-width value pane now decides where scrolling starts.
-    Resize({433, 236});
-    QVERIFY(form_->HorzScrollBar()->isVisible());
 }
 
 void LayoutTest::designedFigures() {

@@ -30,22 +30,34 @@ class StartUpTest : public QObject {
         QCOMPARE(Dict2->Count(), std::size_t{4});
     }
 
-    void aStartUpErrorIsShownAndTheWindowOpensAsFarAsItGot_data() {
+    // A file that cannot be opened is told in its own box; the other file is read all the same,
+    // and the window is laid out and shows the first dictionary, empty or not.
+    void aMissingFileIsToldAndHidesNothingElse_data() {
         QTest::addColumn<bool>("first");  // whether the file is there
         QTest::addColumn<bool>("second");
-        QTest::addColumn<QString>("missing");
-        QTest::addColumn<int>("firstCount");
-        QTest::newRow("the first file missing") << false << true << "LUMARO1.TXT" << 0;
-        QTest::newRow("the second file missing") << true << false << "LUMARO2.TXT" << 8;
-        QTest::newRow("both missing: only the first is told")
-            << false << false << "LUMARO1.TXT" << 0;
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QStringList>("firstKeys");
+        QTest::addColumn<QString>("firstValue");
+        QTest::addColumn<QStringList>("secondKeys");
+        const QStringList all{"alvar", "Ambra",      "bel",   "dalu",
+                              "dalu",  "caf\u00e9r", "nalsi", "quorv"};
+        const QStringList second{"tree", "water", "rain", "coffee"};
+        QTest::newRow("the first file missing")
+            << false << true << QStringList{"LUMARO1.TXT"} << QStringList() << "" << second;
+        QTest::newRow("the second file missing")
+            << true << false << QStringList{"LUMARO2.TXT"} << all << "tree" << QStringList();
+        QTest::newRow("both missing: both are told, in file order")
+            << false << false << QStringList{"LUMARO1.TXT", "LUMARO2.TXT"} << QStringList() << ""
+            << QStringList();
     }
 
-    void aStartUpErrorIsShownAndTheWindowOpensAsFarAsItGot() {
+    void aMissingFileIsToldAndHidesNothingElse() {
         QFETCH(bool, first);
         QFETCH(bool, second);
-        QFETCH(QString, missing);
-        QFETCH(int, firstCount);
+        QFETCH(QStringList, missing);
+        QFETCH(QStringList, firstKeys);
+        QFETCH(QString, firstValue);
+        QFETCH(QStringList, secondKeys);
         PutDictionary("LUMARO1.TXT",
                       first ? std::optional<std::string_view>(kFirstDictionary) : std::nullopt);
         PutDictionary("LUMARO2.TXT",
@@ -53,45 +65,33 @@ class StartUpTest : public QObject {
         TStartedForm started;
         QVERIFY(started.Start());
 
-        QCOMPARE(started.boxes.count, 1);
-        QCOMPARE(started.boxes.text,
-                 "Cannot open file " +
-                     QDir::toNativeSeparators(DictionaryPath(missing.toLatin1().constData())) +
-                     ".");
+        QStringList texts;
+        for (const QString& file : missing)
+            texts << "Cannot open file " +
+                         QDir::toNativeSeparators(DictionaryPath(file.toLatin1().constData())) +
+                         ".";
+        QCOMPARE(started.boxes.texts, texts);
         QCOMPARE(started.boxes.title, "Startuptest");
         QCOMPARE(started.boxes.icon, QMessageBox::Critical);
         QCOMPARE(started.boxes.buttons, QMessageBox::Ok);
 
         QVERIFY(started.form->isVisible());
-        QCOMPARE(static_cast<int>(Dict1->Count()), firstCount);
-        QCOMPARE(Dict2->Count(), std::size_t{0});
-        QCOMPARE(started.Keys(), QStringList());
-        QCOMPARE(started.Control<QPlainTextEdit>("mResultValue")->toPlainText(), "mResultValue");
-        // Where the form description put them: not yet filling their parents.
-        QCOMPARE(started.Control("mResultValue")->geometry(), QRect(40, 64, 185, 89));
-        QCOMPARE(AlignOf(started.Control("ValuePanel")), alLeft);
-        QCOMPARE(started.Control("ListBox1")->width(), 136);
-    }
-
-    // Without the second file the list fills only when the user asks for entries.
-    void withoutTheSecondFileTheFirstIsShownOnRequest() {
-        PutDictionary("LUMARO1.TXT", kFirstDictionary);
-        PutDictionary("LUMARO2.TXT", std::nullopt);
-        TStartedForm started;
-        QVERIFY(started.Start());
-        auto* keyBox = started.Control<QLineEdit>("eSearch1");
-        TypeKey(keyBox, "n");
-        QCOMPARE(started.Keys(), (QStringList{"nalsi"}));
-        TypeKey(keyBox, "\b");
-        QCOMPARE(started.Keys().size(), 8);
+        QCOMPARE(static_cast<int>(Dict1->Count()), first ? 8 : 0);
+        QCOMPARE(static_cast<int>(Dict2->Count()), second ? 4 : 0);
+        auto* value = started.Control<QPlainTextEdit>("mResultValue");
+        QCOMPARE(started.Keys(), firstKeys);
+        QCOMPARE(started.Control<TListBox>("ListBox1")->ItemIndex(), firstKeys.isEmpty() ? -1 : 0);
+        QCOMPARE(value->toPlainText(), firstValue);
+        for (const char* name : {"mResultValue", "ValuePanel", "ListBox1"})
+            QCOMPARE(AlignOf(started.Control(name)), alClient);
 
         auto* selector = started.Control<TRadioGroup>("rgDBase");
         QTest::mouseClick(selector->Item(1), Qt::LeftButton);
-        QCOMPARE(started.Keys(), QStringList());
-        QCOMPARE(started.Control<QPlainTextEdit>("mResultValue")->toPlainText(), "");
+        QCOMPARE(started.Keys(), secondKeys);
+        QCOMPARE(value->toPlainText(), secondKeys.isEmpty() ? "" : "alvar");
         QTest::mouseClick(selector->Item(0), Qt::LeftButton);
-        QCOMPARE(started.Keys().size(), 8);
-        QCOMPARE(started.Control<QPlainTextEdit>("mResultValue")->toPlainText(), "tree");
+        QCOMPARE(started.Keys(), firstKeys);
+        QCOMPARE(value->toPlainText(), firstValue);
     }
 
     void anEmptyDictionaryShowsAnEmptyList() {

@@ -1,0 +1,357 @@
+"""The viewer on a real desktop: Xvfb, openbox and the AT-SPI registry, driven with keys and
+clicks through the X server and read as a user or a screen reader reads it.
+
+    dbus-run-session -- python3 DesktopTest.py PROGRAM [TestClass ...]
+"""
+
+import shutil
+import sys
+import unittest
+
+import desktop
+from desktop import (active_window, centre, children, click, client_geometry, drag, extents,
+                     key, name, role, settle, states, text_of, type_text, wait_until, wm_state)
+
+PROGRAM = None
+DESKTOP = None
+RESULT = None  # the run's result, so far
+
+FILLER_KEYS = [f"zrow{number:02}" for number in range(1, 31)]
+FIRST = ("alvar:tree\nAmbra:amber\nbel:yes\ncafe:plain coffee\ncaf\u00e9:coffee\ndalu:water\n"
+         "ember:coal\n\u00e9t\u00e9:summer\nnalsi:time: the hour of the day\n"
+         + "".join(f"{row}:value of {row}\n" for row in FILLER_KEYS))
+FIRST_KEYS = ["alvar", "Ambra", "bel", "cafe", "caf\u00e9", "dalu", "ember", "\u00e9t\u00e9",
+              "nalsi"] + FILLER_KEYS
+SECOND = "tree:alvar\nwater:dalu\nrain:dalu\ncoffee:caf\u00e9\n"
+SECOND_KEYS = ["tree", "water", "rain", "coffee"]
+BOTH = {"LUMARO1.TXT": FIRST, "LUMARO2.TXT": SECOND}
+
+KEY_LIST = "Keys"
+VALUE_PANE = "Value of the selected key"
+
+
+def setUpModule():
+    global DESKTOP
+    DESKTOP = desktop.Desktop()
+
+
+def tearDownModule():
+    DESKTOP.close(keep_logs=not RESULT.wasSuccessful())
+
+
+class ViewerCase(unittest.TestCase):
+    """Each case starts the program afresh from a directory of its own."""
+
+    def start(self, dictionaries=BOTH):
+        self.viewer = desktop.Viewer(PROGRAM, dictionaries)
+        self.addCleanup(self.viewer.close)
+        return self.viewer
+
+    def open(self, dictionaries=BOTH):
+        viewer = self.start(dictionaries)
+        self.window = viewer.x_window()
+        wait_until(lambda: active_window() == self.window, what="the window to be active")
+        viewer.top_level()
+        settle()
+        return viewer
+
+    def list_view(self):
+        return self.viewer.control("list")
+
+    def value_pane(self):
+        """The value text box, found by what it is: the one shown text box without a label."""
+        found = [node for node in desktop.descendants(self.viewer.top_level())
+                 if role(node) == "text" and name(node) not in ("Key", "Value")
+                 and "showing" in states(node)]
+        self.assertEqual(len(found), 1)
+        return found[0]
+
+    def selected_rows(self):
+        return [name(item) for item in children(self.list_view())
+                if item is not None and "selected" in states(item)]
+
+    def assertShows(self, keys, value):
+        wait_until(lambda: self.viewer.rows() == keys and text_of(self.value_pane()) == value,
+                   timeout=5, what=f"the list {keys[:3]}... and the value {value!r}")
+
+    def choose_dictionary(self, caption):
+        click(*centre(self.viewer.control("radio button", caption)))
+        settle()
+
+
+class StartUpTest(ViewerCase):
+    """A dictionary that cannot be opened is told in an error box and hides nothing else."""
+
+    def read_error_boxes(self, count):
+        texts = []
+        for _ in range(count):
+            box = wait_until(lambda: [node for node in children(self.viewer.application())
+                                      if node is not None and role(node) == "alert"
+                                      and "showing" in states(node)],
+                             what="an error box")[0]
+            labels = [name(node) for node in desktop.descendants(box) if role(node) == "label"]
+            texts.append((name(box), [text for text in labels if text]))
+            window = self.viewer.x_window("Lumaro")
+            wait_until(lambda: active_window() == window, what="the error box to be active")
+            key("Return")
+            wait_until(lambda: "showing" not in states(box), what="the box to close")
+        return texts
+
+    def opened_after(self, missing):
+        dictionaries = {file_name: text for file_name, text in BOTH.items()
+                        if file_name not in missing}
+        viewer = self.start(dictionaries)
+        boxes = self.read_error_boxes(len(missing))
+        self.assertEqual(boxes, [("Lumaro", ["Cannot open file " + viewer.path(file_name) + "."])
+                                 for file_name in missing])
+        self.window = viewer.x_window()
+        wait_until(lambda: active_window() == self.window, what="the window to be active")
+        settle()
+        return viewer
+
+    def assertLaidOut(self):
+        """The value pane fills what the value search bar leaves: nothing floats."""
+        x, y, width, height = client_geometry(self.window)
+        pane = extents(self.value_pane())
+        self.assertEqual(pane[0] + pane[2], x + width - 1)
+        self.assertEqual(pane[1] + pane[3], y + height - 1)
+        keys = extents(self.list_view())
+        self.assertEqual(keys[1] + keys[3], y + height - 1)
+
+    def test_both_files_show_the_first(self):
+        self.open()
+        self.assertShows(FIRST_KEYS, "tree")
+        self.assertEqual(self.selected_rows(), ["alvar"])
+        self.assertLaidOut()
+
+    def test_without_the_second_file_the_first_is_shown(self):
+        self.opened_after(["LUMARO2.TXT"])
+        self.assertShows(FIRST_KEYS, "tree")
+        self.assertEqual(self.selected_rows(), ["alvar"])
+        self.assertLaidOut()
+        self.choose_dictionary("English")
+        self.assertShows([], "")
+
+    def test_without_the_first_file_the_second_is_read(self):
+        self.opened_after(["LUMARO1.TXT"])
+        self.assertShows([], "")
+        self.assertLaidOut()
+        self.choose_dictionary("English")
+        self.assertShows(SECOND_KEYS, "alvar")
+
+    def test_without_both_files_both_are_told_in_file_order(self):
+        self.opened_after(["LUMARO1.TXT", "LUMARO2.TXT"])
+        self.assertShows([], "")
+        self.assertLaidOut()
+
+
+class StayOnTopTest(ViewerCase):
+    """The check box keeps the window above others and leaves it active and usable."""
+
+    def test_on_and_off_keeps_the_window_usable(self):
+        viewer = self.open()
+        geometry = client_geometry(self.window)
+        self.assertNotIn("_NET_WM_STATE_ABOVE", wm_state(self.window))
+
+        def on_the_check_box():
+            return wait_until(lambda: viewer.focused() is not None
+                              and (role(viewer.focused()), name(viewer.focused()))
+                              == ("check box", "Stay on top"),
+                              timeout=3, what="the focus on the check box")
+
+        def toggled(on):
+            settle()
+            self.assertEqual(viewer.x_window(), self.window, "the same native window")
+            wait_until(lambda: ("_NET_WM_STATE_ABOVE" in wm_state(self.window)) == on,
+                       what="the window manager's stay-on-top state")
+            self.assertEqual(client_geometry(self.window), geometry)
+            self.assertEqual(active_window(), self.window)
+            self.assertEqual("checked" in states(viewer.control("check box", "Stay on top")), on)
+            on_the_check_box()
+
+        def typing_works(typed, keys, value):
+            click(*centre(viewer.control("text", "Key")))
+            wait_until(lambda: "focused" in states(viewer.control("text", "Key")),
+                       timeout=3, what="the focus in the key box")
+            type_text(typed)
+            self.assertShows(keys, value)
+            key("ctrl+a", "BackSpace")
+            self.assertShows(FIRST_KEYS, "tree")
+
+        click(*centre(viewer.control("check box", "Stay on top")))
+        toggled(True)
+        typing_works("da", ["dalu"], "water")
+
+        key("Tab", "Tab", "Tab", "Tab")
+        on_the_check_box()
+        key("space")
+        toggled(False)
+        typing_works("bel", ["bel"], "yes")
+
+        # Still laid out when resized.
+        desktop.run("xdotool", "windowsize", "--sync", str(self.window), "560", "300")
+        settle()
+        x, y, width, height = client_geometry(self.window)
+        self.assertEqual((width, height), (560, 300))
+        pane = extents(self.value_pane())
+        self.assertEqual(pane[0] + pane[2], x + width - 1)
+        self.assertEqual(pane[1] + pane[3], y + height - 1)
+
+
+class AccessibilityTest(ViewerCase):
+    """What a screen reader finds and hears."""
+
+    def test_every_control_has_a_name_and_a_role(self):
+        viewer = self.open()
+        window = viewer.top_level()
+        self.assertEqual((role(window), name(window)), ("frame", "Quorvel"))
+        expected = {("list", KEY_LIST), ("text", "Key"), ("text", "Value"),
+                    ("text", VALUE_PANE), ("radio button", "Quorvel"),
+                    ("radio button", "English"), ("check box", "Stay on top")}
+        reachable = {(role(node), name(node)) for node in desktop.descendants(window)
+                     if "focusable" in states(node)}
+        self.assertEqual(reachable, expected)
+        self.assertEqual(name(viewer.control("panel", "DBase")), "DBase")
+        # Only the window reads as a frame; the hidden text box is not there at all.
+        nodes = list(desktop.descendants(window))
+        self.assertEqual([name(node) for node in nodes if role(node) == "frame"], [])
+        for node in nodes:
+            if role(node) in ("text", "list", "radio button", "check box", "label"):
+                self.assertIn("showing", states(node), (role(node), name(node)))
+
+    def test_focus_through_the_tab_order_and_the_accelerators(self):
+        viewer = self.open()
+        viewer.listen_to_focus()
+        tab_order = [("text", "Key"), ("text", "Value"), ("text", VALUE_PANE),
+                     ("radio button", "Quorvel"), ("check box", "Stay on top"),
+                     ("list", KEY_LIST)]
+        for control in tab_order:
+            key("Tab")
+            wait_until(lambda: viewer.focused() is not None
+                       and (role(viewer.focused()), name(viewer.focused())) == control,
+                       timeout=3, what=f"the focus on {control}")
+            settle(0.2)
+            self.assertEqual(viewer.events[-1], control)
+
+        for accelerator, control in (("alt+k", ("text", "Key")), ("alt+v", ("text", "Value")),
+                                     ("alt+e", ("radio button", "English")),
+                                     ("alt+q", ("radio button", "Quorvel"))):
+            key(accelerator)
+            wait_until(lambda: viewer.focused() is not None
+                       and (role(viewer.focused()), name(viewer.focused())) == control,
+                       timeout=3, what=f"the focus on {control}")
+            settle(0.3)
+            self.assertEqual(viewer.events[-1], control, accelerator)
+        self.assertShows(FIRST_KEYS, "tree")
+
+    def test_the_key_list_reports_its_selection(self):
+        viewer = self.open()
+        self.assertShows(FIRST_KEYS, "tree")
+        key("Down", "Down")
+        self.assertShows(FIRST_KEYS, "yes")
+        keys = viewer.control("list", KEY_LIST)
+        table = keys.get_table_iface()
+        self.assertEqual(list(table.get_selected_rows()), [2])
+        self.assertEqual(self.selected_rows(), ["bel"])
+        self.assertEqual(text_of(viewer.control("text", VALUE_PANE)), "yes")
+
+
+class FontTest(ViewerCase):
+    """The labels and captions fit where the window was designed to hold them."""
+
+    def test_labels_and_captions_fit(self):
+        viewer = self.open()
+        picture = desktop.screenshot(viewer.path("screen.ppm"))
+        ink = lambda pixel: sum(pixel) < 3 * 110
+
+        def ink_columns(x, y, width, height):
+            return [column for column in range(x, x + width)
+                    if any(ink(picture[row][column]) for row in range(y, y + height))]
+
+        # A label's text, from the label's left edge up to its search box, within its designed
+        # width and height.
+        for caption, width in (("Key", 18), ("Value", 27)):
+            label = extents(viewer.control("label", caption))
+            box = extents(viewer.control("text", caption))
+            self.assertLessEqual(label[3], 13, caption)
+            columns = ink_columns(label[0], label[1], box[0] - label[0], label[3])
+            self.assertTrue(columns, caption)
+            self.assertLessEqual(max(columns) - label[0] + 1, width, caption)
+
+        # A caption ends before its control does: it is not cut at the edge.
+        for control_role, caption in (("radio button", "Quorvel"), ("radio button", "English"),
+                                      ("check box", "Stay on top")):
+            x, y, width, height = extents(viewer.control(control_role, caption))
+            columns = ink_columns(x, y, width, height)
+            self.assertTrue(columns, caption)
+            self.assertLessEqual(max(columns), x + width - 3, caption)
+        # The group's caption stays well inside the break in its frame's top line.
+        x, y, width, height = extents(viewer.control("panel", "DBase"))
+        columns = ink_columns(x + 8, y, 60, 5)
+        self.assertTrue(columns)
+        self.assertLess(max(columns), x + 8 + 40)
+
+
+class SplitterTest(ViewerCase):
+    """Closing and reopening the key pane keeps the selected key in view."""
+
+    def test_collapse_and_reopen_keeps_the_selection_in_view(self):
+        self.open()
+        key("End")
+        self.assertShows(FIRST_KEYS, "value of zrow30")
+        splitter_x = extents(self.list_view())[0] + extents(self.list_view())[2] + 4
+        y = extents(self.list_view())[1] + 60
+        drag((splitter_x, y), (splitter_x - 150, y))
+        wait_until(lambda: extents(self.list_view())[2] <= 0, what="the key pane collapsed")
+        collapsed_x = extents(self.value_pane())[0] - 5
+        drag((collapsed_x, y), (collapsed_x + 160, y))
+        wait_until(lambda: extents(self.list_view())[2] > 100, what="the key pane reopened")
+        settle()
+        rows = [item for item in children(self.list_view())
+                if item is not None and "selected" in states(item)]
+        self.assertEqual([name(item) for item in rows], ["zrow30"])
+        item, view = extents(rows[0]), extents(self.list_view())
+        self.assertGreaterEqual(item[1], view[1])
+        self.assertLessEqual(item[1] + item[3], view[1] + view[3])
+        self.assertIn("showing", states(rows[0]))
+
+
+class TypedPrefixTest(ViewerCase):
+    """Characters composed from dead keys count in the key list's typed prefix."""
+
+    def test_dead_keys_type_into_the_prefix(self):
+        viewer = self.open()
+        self.assertShows(FIRST_KEYS, "tree")
+        key("dead_acute", "e")
+        self.assertShows(FIRST_KEYS, "summer")
+        settle(0.6)
+        key("c", "a", "f", "dead_acute", "e")
+        self.assertShows(FIRST_KEYS, "coffee")
+        self.assertEqual(self.selected_rows(), ["caf\u00e9"])
+        # The search box takes the same keys.
+        click(*centre(viewer.control("text", "Key")))
+        key("dead_acute", "e", "t")
+        self.assertShows(["\u00e9t\u00e9"], "summer")
+
+
+def main():
+    global PROGRAM, RESULT
+    PROGRAM = sys.argv[1]
+
+    class Result(unittest.TextTestResult):
+        def startTestRun(self):
+            global RESULT
+            RESULT = self
+            super().startTestRun()
+
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=Result)
+    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], testRunner=runner, exit=False)
+    if not program.result.wasSuccessful():
+        if DESKTOP is not None:
+            print("What the desktop's programs printed:\n" + DESKTOP.log(), file=sys.stderr)
+            shutil.rmtree(DESKTOP.log_directory, ignore_errors=True)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

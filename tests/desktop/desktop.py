@@ -1,0 +1,340 @@
+"""A real desktop for the viewer's tests: an X server of its own, a window manager, the
+accessibility bus and registry, and the program started as a user starts it.
+
+Runs inside a private D-Bus session (dbus-run-session). Xvfb picks a free display itself
+(-displayfd), so that suites running side by side never share one.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi  # noqa: F401  (the package that brings the bindings used below)
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+
+def pump(seconds=0.0):
+    """Lets the accessibility events that have arrived reach their listeners."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(0.01)
+
+
+def wait_until(condition, timeout=10.0, what="a condition"):
+    """Polls `condition` until it returns a true value, and returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = condition()
+        except (GLib.Error, subprocess.CalledProcessError):
+            value = None  # an object or a window that went away, or is not there yet
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        pump(0.05)
+
+
+def settle(seconds=0.3):
+    pump(seconds)
+
+
+def run(*command):
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+def has_owner(bus_name, address=None):
+    """Whether `bus_name` has an owner on the session bus, or on the bus at `address`."""
+    bus = "--bus=" + address if address else "--session"
+    reply = run("dbus-send", bus, "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                "string:" + bus_name)
+    return reply.split()[-1] == "true"
+
+
+class Desktop:
+    """Xvfb with openbox, the AT-SPI bus and registry; DISPLAY names it for this process.
+    What they print goes to log files, shown by log() when a test fails."""
+
+    def __init__(self, width=1024, height=768, attempts=2):
+        self.log_directory = tempfile.mkdtemp(prefix="lumaro-desktop-log-")
+        for attempt in range(1, attempts + 1):
+            self.processes = []
+            try:
+                self._start_all(width, height)
+                return
+            except (AssertionError, RuntimeError, subprocess.CalledProcessError) as error:
+                self.close(keep_logs=True)
+                print(f"desktop start, attempt {attempt}: {error}\n{self.log()}", file=sys.stderr)
+                if attempt == attempts:
+                    raise
+
+    def _start_all(self, width, height):
+        read_end, write_end = os.pipe()
+        self._start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             f"{width}x{height}x24", "-nolisten", "tcp"], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + number
+        self._start("openbox", ["openbox", "--sm-disable"])
+        wait_until(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                   what="the window manager")
+        # Each waits for the one before to own its bus name: a program asking for a name that
+        # has no owner yet would have D-Bus start a second launcher or registry of its own.
+        self._start("at-spi-bus-launcher",
+                    ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        wait_until(lambda: has_owner("org.a11y.Bus"), what="the accessibility bus launcher")
+        address = run("dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                      "/org/a11y/bus", "org.a11y.Bus.GetAddress").strip()
+        self._start("at-spi2-registryd", ["/usr/libexec/at-spi2-registryd"])
+        wait_until(lambda: has_owner("org.a11y.atspi.Registry", address),
+                   what="the accessibility registry")
+
+    def _start(self, name, command, **options):
+        log = open(os.path.join(self.log_directory, name + ".log"), "ab")
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                   **options)
+        log.close()
+        self.processes.append(process)
+        return process
+
+    def log(self):
+        texts = []
+        for file_name in sorted(os.listdir(self.log_directory)):
+            with open(os.path.join(self.log_directory, file_name), errors="replace") as log:
+                texts.append(f"--- {file_name}\n{log.read()}")
+        return "\n".join(texts)
+
+    def close(self, keep_logs=False):
+        # One after another, the X server last, so that no client sees its server go.
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if not keep_logs:
+            shutil.rmtree(self.log_directory, ignore_errors=True)
+
+
+# --- The X server's view: the window manager's properties, geometry, input, pictures ----------
+
+def active_window():
+    match = re.search(r"window id # (0x[0-9a-f]+)", run("xprop", "-root", "_NET_ACTIVE_WINDOW"))
+    return int(match.group(1), 16) if match else 0
+
+
+def wm_state(window):
+    return run("xprop", "-id", str(window), "_NET_WM_STATE")
+
+
+def client_geometry(window):
+    """The window's client area on the screen: x, y, width, height."""
+    info = run("xwininfo", "-id", str(window))
+    value = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
+    return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
+            value("Width"), value("Height"))
+
+
+def key(*keys):
+    run("xdotool", "key", "--clearmodifiers", "--delay", "60", *keys)
+
+
+def type_text(text):
+    run("xdotool", "type", "--delay", "80", text)
+
+
+def move_pointer(x, y):
+    # --sync waits for the pointer to move, which it never does when it is there already.
+    where = dict(line.split("=") for line in run("xdotool", "getmouselocation", "--shell").split())
+    if (int(where["X"]), int(where["Y"])) != (x, y):
+        run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+
+def click(x, y):
+    move_pointer(x, y)
+    run("xdotool", "click", "1")
+
+
+def drag(start, end):
+    move_pointer(*start)
+    run("xdotool", "mousedown", "1")
+    settle(0.1)
+    move_pointer((start[0] + end[0]) // 2, end[1])
+    settle(0.1)
+    move_pointer(*end)
+    settle(0.1)
+    run("xdotool", "mouseup", "1")
+
+
+def screenshot(path):
+    """The whole screen as a plain-text PPM file, read into rows of (r, g, b)."""
+    run("import", "-window", "root", "-depth", "8", "-compress", "none", "ppm:" + path)
+    with open(path) as picture:
+        numbers = picture.read().split()
+    assert numbers[0] == "P3"
+    width, height = int(numbers[1]), int(numbers[2])
+    values = list(map(int, numbers[4:]))
+    return [[tuple(values[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+            for y in range(height)]
+
+
+# --- The accessibility tree --------------------------------------------------------------------
+
+def role(node):
+    return node.get_role_name()
+
+
+def name(node):
+    return node.get_name()
+
+
+def states(node):
+    state_set = node.get_state_set()
+    return {Atspi.StateType(value).value_nick for value in range(Atspi.StateType.LAST_DEFINED)
+            if state_set.contains(Atspi.StateType(value))}
+
+
+def extents(node):
+    box = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    return (box.x, box.y, box.width, box.height)
+
+
+def centre(node):
+    x, y, width, height = extents(node)
+    return x + width // 2, y + height // 2
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def descendants(node, into_lists=False):
+    for child in children(node):
+        if child is None:
+            continue
+        yield child
+        if into_lists or role(child) != "list":
+            yield from descendants(child, into_lists)
+
+
+def text_of(node):
+    text = node.get_text_iface()
+    return text.get_text(0, text.get_character_count())
+
+
+class Viewer:
+    """The built program, copied with its dictionaries into a directory of its own and started
+    as a user starts it; gone when closed."""
+
+    def __init__(self, program, dictionaries):
+        self.directory = tempfile.mkdtemp(prefix="lumaro-desktop-")
+        # A copy, not a link: the program finds its dictionaries beside its own file.
+        executable = os.path.join(self.directory, "Lumaro")
+        shutil.copy(program, executable)
+        for file_name, text in dictionaries.items():
+            with open(os.path.join(self.directory, file_name), "wb") as file:
+                file.write(text.encode("utf-8"))
+        environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
+        environment.pop("QT_SCALE_FACTOR", None)
+        self.process = subprocess.Popen([executable], cwd=self.directory, env=environment,
+                                        stdin=subprocess.DEVNULL)
+        self.events = []
+        self._listener = None
+
+    def path(self, file_name):
+        return os.path.join(self.directory, file_name)
+
+    # The program's windows, by their title, as X windows and as accessible frames.
+    def x_window(self, title="Quorvel"):
+        def find():
+            result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.process.pid),
+                                     "--name", "^" + re.escape(title) + "$"],
+                                    capture_output=True, text=True)
+            # The frame the window manager reparented is the one it lists as a client.
+            ids = [int(line) for line in result.stdout.split()]
+            clients = run("xprop", "-root", "_NET_CLIENT_LIST")
+            listed = [i for i in ids if hex(i) in clients]
+            return listed[0] if listed else None
+        return wait_until(find, what="the X window " + title)
+
+    def application(self):
+        def find():
+            desktop = Atspi.get_desktop(0)
+            for index in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(index)
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            return None
+        app = wait_until(find, what="the program on the accessibility bus")
+        app.clear_cache()
+        return app
+
+    def top_level(self, title="Quorvel"):
+        def find():
+            for node in children(self.application()):
+                if node is not None and name(node) == title and "showing" in states(node):
+                    return node
+            return None
+        return wait_until(find, what="the accessible window " + title)
+
+    def control(self, wanted_role, wanted_name=None, top_title="Quorvel"):
+        """The one control of that role (and name) in the window."""
+        found = [node for node in descendants(self.top_level(top_title))
+                 if role(node) == wanted_role and (wanted_name is None or name(node) == wanted_name)]
+        if len(found) != 1:
+            raise AssertionError(f"{len(found)} controls {wanted_role} {wanted_name!r}")
+        return found[0]
+
+    def focused(self):
+        """The control in the window that reports the focus. The list's rows are left aside (Qt
+        reports the current row as focused even when the list is not), and so are fillers (a
+        text box's viewport reports the focus of its box)."""
+        nodes = [node for node in descendants(self.top_level())
+                 if "focused" in states(node) and role(node) != "filler"]
+        return nodes[0] if len(nodes) == 1 else None
+
+    def rows(self):
+        items = children(self.control("list"))
+        return [name(item) for item in items if item is not None and role(item) == "list item"]
+
+    # Focus events, as a screen reader hears them.
+    def listen_to_focus(self):
+        def heard(event):
+            if event.detail1 == 1:
+                try:
+                    self.events.append((role(event.source), name(event.source)))
+                except GLib.Error:
+                    pass
+        self._listener = Atspi.EventListener.new(heard)
+        self._listener.register("object:state-changed:focused")
+        pump(0.2)
+
+    def close(self):
+        if self._listener is not None:
+            self._listener.deregister("object:state-changed:focused")
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.directory, ignore_errors=True)
