@@ -19,10 +19,10 @@ inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
 inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 
 // Reads all of `file` into one buffer, up to its first zero byte, and counts its line breaks on
-// the way, while each piece is still in the cache, and checks whether it is UTF-8. `File` has Size() and Read(into, count), as
-// TSharedFile does. A file that shrinks while being read gives the bytes that were read; one that
-// grows gives the size it had when opened. Throws TLoadError(kCapacityError) for a text longer
-// than `capacity`, and whatever File::Read throws.
+// the way, while each piece is still in the cache, and checks whether it is UTF-8. `File` has
+// Size() and Read(into, count), as TSharedFile does. A file that shrinks while being read gives the
+// bytes that were read; one that grows gives the size it had when opened. Throws
+// TLoadError(kCapacityError) for a text longer than `capacity`, and whatever File::Read throws.
 template <class File>
 TText ReadText(File& file, std::size_t capacity) {
     // Reading one byte past the capacity tells a text that fills it from one that exceeds it.

@@ -58,8 +58,12 @@ TEST(LoadDictionaryFile, ReadsTheFileBesideTheExecutable) {
 
 // Where the system has an ANSI code page every file is in it; elsewhere the bytes decide.
 TEST(LoadDictionaryFile, RecordsTheEncodingOfTheFile) {
-    const TFileBesideExecutable utf8("Stra\xC3\x9F" "e:road\r\n");
-    const TFileBesideExecutable codePage("Stra\xDF" "e:road\r\n");
+    const TFileBesideExecutable utf8(
+        "Stra\xC3\x9F"
+        "e:road\r\n");
+    const TFileBesideExecutable codePage(
+        "Stra\xDF"
+        "e:road\r\n");
     TDictionary fromUtf8;
     TDictionary fromCodePage;
     ASSERT_EQ(LoadError(utf8.Name(), fromUtf8), "");
@@ -67,7 +71,9 @@ TEST(LoadDictionaryFile, RecordsTheEncodingOfTheFile) {
     EXPECT_EQ(fromUtf8.Encoding(),
               kSystemHasAnsiCodePage ? TTextEncoding::CodePage : TTextEncoding::Utf8);
     EXPECT_EQ(fromCodePage.Encoding(), TTextEncoding::CodePage);
-    EXPECT_EQ(fromCodePage[0].Key, "Stra\xDF" "e");
+    EXPECT_EQ(fromCodePage[0].Key,
+              "Stra\xDF"
+              "e");
 }
 
 TEST(LoadDictionaryFile, AppendsToWhatTheDictionaryHolds) {
