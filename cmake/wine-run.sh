@@ -14,8 +14,18 @@ server=$(dirname "$loader")/wineserver
 [ -x "$server" ] || server=$(command -v wineserver || true)
 export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/lumaro-wineprefix-$(id -u)}
 export WINEDEBUG=-all
-# No Mono or Gecko: the programs need neither, and setup would look for them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# The compiler's runtime DLLs (libstdc++, libgcc, winpthread), after what the caller put on the
+# path (Qt's DLLs, say), as drive Z: paths.
+runtime=()
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll" 2>/dev/null || true)
+    if [ -f "$found" ]; then runtime+=("Z:$(dirname "$(realpath "$found")" | tr / '\\')"); fi
+done
+WINEPATH=$(IFS=';'; echo "${WINEPATH:+$WINEPATH;}${runtime[*]}")
+export WINEPATH
+# No Mono or Gecko: the programs need neither, and setup would look for them. No debugger
+# either: a program that crashes ends at once, with an error status, rather than waiting in it.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe="
 
 # Wine's background processes (its server, services, device drivers) keep the standard
 # streams of the program that started them; started by a test, they would hold ctest's

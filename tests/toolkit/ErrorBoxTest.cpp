@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "ErrorBox.h"
+#include "ScreenText.h"
 #include "ShownBoxes.h"
 
 namespace {
@@ -110,7 +111,7 @@ class ErrorBoxTest : public QObject {
             << "Text exceeds memo capacity.";
         QTest::newRow("bytes of the system's encoding")
             << std::make_exception_ptr(std::runtime_error("Cannot open file /opt/caf\xc3\xa9"))
-            << "Cannot open file /opt/café.";
+            << ScreenText("Cannot open file /opt/caf\xc3\xa9.");
         QTest::newRow("not a std::exception") << std::make_exception_ptr(42) << "Unknown error.";
     }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QStringList kFirstKeys = {"alvar", "Ambra", "bel", "dalu", "dalu", "cafér", "nalsi", "quorv"};
+const QStringList kFirstKeys = {"alvar", "Ambra", "bel", "dalu", "dalu", kCafer, "nalsi", "quorv"};
 const QStringList kSecondKeys = {"tree", "water", "rain", "coffee"};
 
 void Type(QWidget* box, const QString& text) {
@@ -54,14 +54,14 @@ class BehaviourTest : public QObject {
         QTest::addColumn<QString>("value");
         QTest::newRow("key: either case of a letter")
             << "eSearch1"
-            << "a" << QStringList{"alvar", "Ambra", "dalu", "dalu", "cafér", "nalsi"} << "tree";
+            << "a" << QStringList{"alvar", "Ambra", "dalu", "dalu", kCafer, "nalsi"} << "tree";
         QTest::newRow("key: upper case")
             << "eSearch1"
             << "AL" << QStringList{"alvar", "dalu", "dalu", "nalsi"} << "tree";
-        QTest::newRow("key: a letter above ASCII") << "eSearch1"
-                                                   << "é" << QStringList{"cafér"} << "coffee";
-        QTest::newRow("key: its upper case is another letter") << "eSearch1"
-                                                               << "É" << QStringList{} << "";
+        QTest::newRow("key: a letter above ASCII")
+            << "eSearch1" << kEAcute << QStringList{kCafer} << "coffee";
+        QTest::newRow("key: its upper case is another letter")
+            << "eSearch1" << kCapitalEAcute << QStringList{} << "";
         QTest::newRow("key: nothing found") << "eSearch1"
                                             << "alvars" << QStringList{} << "";
         QTest::newRow("value: the keys are listed")

@@ -15,6 +15,8 @@
 
 #include "ListBox.h"
 #include "ShownBoxes.h"
+#include "SystemFile.h"
+#include "TextCodec.h"
 #include "TypeKey.h"
 #include "Unit1.h"
 
@@ -25,6 +27,19 @@ inline constexpr char kFirstDictionary[] =
     "caf\xc3\xa9r:coffee\r\nnalsi:time: the hour of the day\r\nquorv:word\r\n";
 inline constexpr char kSecondDictionary[] =
     "tree:alvar\r\nwater:dalu\r\nrain:dalu\r\ncoffee:caf\xc3\xa9r\r\n";
+
+// What the window shows for `bytes` of a UTF-8 dictionary such as these: their text, or on
+// Windows, where every file is in the ANSI code page, the characters of the bytes there. The
+// tests hold on either.
+inline QString Shown(std::string_view bytes) {
+    const TTextCodec codec =
+        kSystemHasAnsiCodePage ? TTextCodec::SystemCodePage() : TTextCodec::Utf8();
+    return codec.Decode(bytes);
+}
+// The key above ASCII, its letter above ASCII and that letter's upper case.
+inline const QString kCafer = Shown("caf\xc3\xa9r");
+inline const QString kEAcute = Shown("\xc3\xa9");
+inline const QString kCapitalEAcute = Shown("\xc3\x89");
 
 // The directory the window reads its dictionaries from.
 inline QString DictionaryPath(const char* fileName) {

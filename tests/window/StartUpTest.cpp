@@ -20,7 +20,7 @@ class StartUpTest : public QObject {
         QVERIFY(started.Start());
         QCOMPARE(started.boxes.count, 0);
         QCOMPARE(started.Keys(),
-                 (QStringList{"alvar", "Ambra", "bel", "dalu", "dalu", "cafér", "nalsi", "quorv"}));
+                 (QStringList{"alvar", "Ambra", "bel", "dalu", "dalu", kCafer, "nalsi", "quorv"}));
         QCOMPARE(started.Control<TListBox>("ListBox1")->ItemIndex(), 0);
         QCOMPARE(started.Control<QPlainTextEdit>("mResultValue")->toPlainText(), "tree");
         QCOMPARE(QApplication::focusWidget(), started.Control("ListBox1"));
@@ -39,8 +39,7 @@ class StartUpTest : public QObject {
         QTest::addColumn<QStringList>("firstKeys");
         QTest::addColumn<QString>("firstValue");
         QTest::addColumn<QStringList>("secondKeys");
-        const QStringList all{"alvar", "Ambra",      "bel",   "dalu",
-                              "dalu",  "caf\u00e9r", "nalsi", "quorv"};
+        const QStringList all{"alvar", "Ambra", "bel", "dalu", "dalu", kCafer, "nalsi", "quorv"};
         const QStringList second{"tree", "water", "rain", "coffee"};
         QTest::newRow("the first file missing")
             << false << true << QStringList{"LUMARO1.TXT"} << QStringList() << "" << second;

@@ -1,0 +1,106 @@
+# The Windows package: one folder, Lumaro-<version>-win64, that a user unzips and runs. It holds
+# Lumaro.exe with the two sample dictionaries beside it, the Qt DLLs and plugins it loads, the
+# compiler's runtime DLLs that they and the program share, README.txt and the licences.
+#   cpack --config <build>/CPackConfig.cmake -G ZIP   (or -G NSIS: an installer)
+
+# The icon and version information, compiled into the program.
+set(CPACK_PACKAGE_VENDOR "Lumaro Team")
+set(LUMARO_ICON ${CMAKE_CURRENT_LIST_DIR}/lumaro.ico)
+# lumaro.ico is rendered from lumaro.svg, 16 to 256 px:
+#   for s in 16 24 32 48 64 256; do rsvg-convert -w $s -h $s lumaro.svg -o $s.png; done
+#   convert 16.png 24.png 32.png 48.png 64.png 256.png windows/lumaro.ico
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Lumaro.rc.in ${CMAKE_CURRENT_BINARY_DIR}/Lumaro.rc @ONLY)
+target_sources(Lumaro PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Lumaro.rc)
+set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/Lumaro.rc APPEND PROPERTY OBJECT_DEPENDS
+             ${LUMARO_ICON})
+
+install(TARGETS Lumaro RUNTIME DESTINATION .)
+# The sample dictionaries in Windows-1252, the ANSI code page of Western Europe, which the
+# program reads on such a system.
+find_program(LUMARO_PYTHON3 python3 REQUIRED)
+foreach(dictionary LUMARO1.TXT LUMARO2.TXT)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${dictionary}
+        COMMAND ${LUMARO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/ansi.py
+                ${PROJECT_SOURCE_DIR}/data/${dictionary} ${CMAKE_CURRENT_BINARY_DIR}/${dictionary}
+        DEPENDS ${PROJECT_SOURCE_DIR}/data/${dictionary} ${CMAKE_CURRENT_LIST_DIR}/ansi.py VERBATIM)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${dictionary} DESTINATION .)
+endforeach()
+add_custom_target(WindowsDictionaries ALL
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/LUMARO1.TXT ${CMAKE_CURRENT_BINARY_DIR}/LUMARO2.TXT)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+               @ONLY NEWLINE_STYLE WIN32)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+# Our licence, and the one Qt's DLLs come under (the LGPL, which builds on the GPL).
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+               @ONLY NEWLINE_STYLE WIN32)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+foreach(licence LGPL-3 GPL-3)
+    configure_file(/usr/share/common-licenses/${licence} ${CMAKE_CURRENT_BINARY_DIR}/${licence}.txt
+                   COPYONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${licence}.txt DESTINATION licenses)
+endforeach()
+
+# Qt: the DLLs the program links and the plugins it loads, in the folders Qt looks in beside the
+# program. No import libraries, no test library, no offscreen platform.
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+        DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+
+# The compiler's runtime, which Qt's DLLs and the program share.
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE runtime_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${runtime_dll}" OR NOT EXISTS "${runtime_dll}")
+        message(FATAL_ERROR "The compiler's ${dll} was not found")
+    endif()
+    file(REAL_PATH "${runtime_dll}" runtime_dll)
+    install(FILES ${runtime_dll} DESTINATION .)
+endforeach()
+
+# The DLLs come with their symbol tables, which no user needs: stripped, they are a third of the size.
+install(CODE "set(LUMARO_STRIP \"${CMAKE_STRIP}\")")
+install(CODE [[
+    file(GLOB_RECURSE dlls "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.dll")
+    foreach(dll IN LISTS dlls)
+        execute_process(COMMAND ${LUMARO_STRIP} --strip-unneeded ${dll} COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+]])
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Lumaro)
+set(CPACK_PACKAGE_FILE_NAME Lumaro-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dictionary viewer for two plain-text dictionaries")
+set(CPACK_STRIP_FILES ON)
+
+# The installer (-G NSIS, where makensis is there) installs for the user alone, into
+# %LOCALAPPDATA%\Programs\Lumaro, so that the user can replace the dictionaries beside the
+# program without administrator rights; a Start-menu entry and an uninstaller. CPack's own
+# installer script asks for administrator rights and installs for all users: ours is that
+# script with those choices turned round.
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Lumaro)
+set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
+set(CPACK_PACKAGE_EXECUTABLES Lumaro Lumaro)
+set(CPACK_NSIS_INSTALLED_ICON_NAME Lumaro.exe)
+set(CPACK_NSIS_MUI_ICON ${LUMARO_ICON})
+set(CPACK_NSIS_MUI_UNIICON ${LUMARO_ICON})
+set(CPACK_NSIS_DISPLAY_NAME Lumaro)
+set(CPACK_NSIS_PACKAGE_NAME Lumaro)
+# A 64-bit installer, as the program is.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_script)
+foreach(change "RequestExecutionLevel admin|RequestExecutionLevel user"
+               "SetShellVarContext all|SetShellVarContext current"
+               [[$DOCUMENTS\@CPACK_PACKAGE_INSTALL_DIRECTORY@|@CPACK_NSIS_INSTALL_ROOT@\@CPACK_PACKAGE_INSTALL_DIRECTORY@]])
+    string(REPLACE "|" ";" change "${change}")
+    list(GET change 0 from)
+    list(GET change 1 to)
+    string(FIND "${nsis_script}" "${from}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "CPack's NSIS.template.in has no '${from}'")
+    endif()
+    string(REPLACE "${from}" "${to}" nsis_script "${nsis_script}")
+endforeach()
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/nsis/NSIS.template.in "${nsis_script}")
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_BINARY_DIR}/nsis)
+include(CPack)

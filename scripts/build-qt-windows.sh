@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Builds Qt for 64-bit Windows (x86_64-w64-mingw32) from Debian's own qt6-base source, the
+# same Qt as the Linux build, and prints the prefix it is installed in.
+#   qt=$(scripts/build-qt-windows.sh)
+# The prefix is a cache outside the checkout whose name carries the Qt version and a hash of
+# this script, the recipe: reused when present, built anew when the recipe changes. A build
+# goes to a temporary folder beside the cache and is renamed into place when complete, under
+# a lock, so runs at the same time never see half a Qt and build it only once.
+# Only what the viewer and its tests load: Core, Gui, Widgets, Test, the windows and offscreen
+# platform plugins and the Windows style.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+version=6.4.2
+recipe=$(sha256sum "$0" | cut -c1-12)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/lumaro
+prefix=$cache/qt-$version-mingw-$recipe
+
+done_marker=$prefix/lib/cmake/Qt6/qt.toolchain.cmake
+if [ -f "$done_marker" ]; then echo "$prefix"; exit 0; fi
+
+# Host Qt of the same version: its moc, rcc and uic serve the cross build.
+scripts/install-missing.sh apt dpkg-dev xz-utils perl cmake ninja-build \
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools >&2
+
+mkdir -p "$cache"
+exec 8>"$cache/qt-$version-mingw.lock"
+flock 8
+if [ -f "$done_marker" ]; then echo "$prefix"; exit 0; fi  # built while we waited
+rm -rf "$cache"/.qt-"$version"-mingw-*  # what a build that was stopped left
+
+work=$(mktemp -d "$cache/.qt-$version-mingw-$recipe.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+log=$work/build.log
+fail() {
+    tail -n 60 "$log" >&2 || true
+    echo "build-qt-windows.sh: $1 failed; the whole log was $log (removed)" >&2
+    exit 1
+}
+started=$(date +%s)
+
+# The source through a private apt setup: the machine's own sources and lists stay untouched.
+apt=$work/apt
+mkdir -p "$apt/sources" "$apt/lists/partial" "$apt/cache/archives/partial"
+cat >"$apt/sources/debian.sources" <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+apt_options=(-o Dir::Etc::sourcelist=/dev/null -o "Dir::Etc::sourceparts=$apt/sources"
+             -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+             -o Dir::Etc::preferencesparts=/dev/null)
+echo "build-qt-windows.sh: fetching qt6-base source" >&2
+apt-get "${apt_options[@]}" -qq update >"$log" 2>&1 || fail "apt-get update"
+(cd "$work" && apt-get "${apt_options[@]}" source --download-only qt6-base) \
+    >>"$log" 2>&1 || fail "apt-get source"
+(cd "$work" && dpkg-source --no-check -x qt6-base_"$version"+*.dsc source) >>"$log" 2>&1 \
+    || fail "dpkg-source"
+
+cat >"$work/mingw-w64.cmake" <<'EOF'
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+EOF
+
+# Tablet events off: Debian's source lacks the wintab header. Direct2D and DirectWrite 3 off
+# together; the bundled FreeType is what the offscreen platform plugin draws text with.
+echo "build-qt-windows.sh: configuring Qt $version for MinGW-w64" >&2
+mkdir "$work/build"
+(cd "$work/build" && "$work/source/configure" -prefix "$prefix" \
+    -release -shared -qt-host-path /usr -nomake examples -nomake tests \
+    -no-opengl -no-dbus -no-feature-sql -no-feature-network -no-feature-xml \
+    -no-feature-concurrent -no-feature-printsupport -no-feature-imageformatplugin \
+    -qt-zlib -qt-libpng -no-libjpeg -no-gif -no-ico -qt-freetype -qt-harfbuzz -qt-pcre \
+    -no-icu -no-zstd -no-pkg-config -no-feature-tabletevent -no-feature-direct2d \
+    -no-feature-directwrite3 -no-feature-vulkan \
+    -- -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$work/mingw-w64.cmake" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >>"$log" 2>&1 || fail "configure"
+configured=$(date +%s)
+
+echo "build-qt-windows.sh: building Qt (a few minutes)" >&2
+cmake --build "$work/build" --parallel "${LUMARO_JOBS:-$(nproc)}" >>"$log" 2>&1 || fail "build"
+DESTDIR=$work/stage cmake --install "$work/build" >>"$log" 2>&1 || fail "install"
+built=$(date +%s)
+
+mv "$work/stage$prefix" "$prefix"
+echo "build-qt-windows.sh: Qt $version for MinGW-w64 in $prefix" \
+     "(fetch and configure $((configured - started)) s, build $((built - configured)) s)" >&2
+echo "$prefix"

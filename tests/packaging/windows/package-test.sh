@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Makes the Windows zip, checks what it holds, unzips it into a folder whose path has a blank and
+# a letter above ASCII, and starts Lumaro.exe from another current directory under Wine, on a
+# virtual X display, with the probe plugin loaded: the window must show both dictionaries and the
+# first value. Then again without LUMARO2.TXT: the error box must name its full Windows path.
+#   package-test.sh <cpack> <build dir> <probe plugin>
+set -euo pipefail
+cpack=$1 build=$2 probe=$3
+here=$(cd "$(dirname "$0")" && pwd)
+wine=$here/../../../cmake/wine-run.sh
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+command -v unzip >/dev/null || { echo "SKIP: no unzip"; exit 77; }
+
+work=$(mktemp -d)
+xvfb="" own_prefix=""
+cleanup() {
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    if [ -n "$own_prefix" ]; then /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$cpack" -G ZIP --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" ||
+    { cat "$work/cpack.log"; fail "cpack"; }
+zips=("$work"/cpack/Lumaro-*-win64.zip)
+[ -f "${zips[0]}" ] || fail "no Lumaro-<version>-win64.zip"
+zip=${zips[0]}
+folder=$(basename "$zip" .zip)
+echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
+
+# Exactly what the program loads, in one folder.
+expected="LICENSE.txt LUMARO1.TXT LUMARO2.TXT Lumaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
+README.txt libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll licenses/GPL-3.txt
+licenses/LGPL-3.txt platforms/qwindows.dll styles/qwindowsvistastyle.dll"
+listed=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)
+wanted=$(tr ' ' '\n' <<<"$expected" | sed "s|^|$folder/|" | LC_ALL=C sort)
+[ "$listed" = "$wanted" ] || fail "the zip holds:"$'\n'"$listed"
+# Every DLL that a program or library in it imports is in it or is one of Windows' own.
+unzip -q "$zip" -d "$work/unzipped"
+shipped=$(cd "$work/unzipped/$folder" && find . -iname '*.dll' -printf '%f\n' | tr '[:upper:]' '[:lower:]')
+for binary in $(cd "$work/unzipped/$folder" && find . -iname '*.exe' -o -iname '*.dll'); do
+    for import in $(x86_64-w64-mingw32-objdump -p "$work/unzipped/$folder/$binary" |
+                    sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]'); do
+        grep -qxF "$import" <<<"$shipped" && continue
+        case $import in api-ms-win-*|ext-ms-win-*) continue ;; esac  # Windows' API sets
+        [ -f "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/$import" ] ||
+            [ -f "/usr/lib/wine/x86_64-windows/$import" ] || fail "$binary imports $import"
+        case $import in qt6*|lib*) fail "$binary imports $import, not shipped" ;; esac
+    done
+done
+grep -q 'LUMARO1.TXT' "$work/unzipped/$folder/README.txt" || fail "README.txt"
+# The version information Explorer shows.
+strings -el "$work/unzipped/$folder/Lumaro.exe" | grep -qx "$(cut -d- -f2 <<<"$folder")" ||
+    fail "Lumaro.exe has no version information"
+
+# A display, and a Wine prefix of our own that starts on it: Wine's desktop keeps the display of
+# the program that first made a window in the prefix.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+export WINEPREFIX=$work/wineprefix
+own_prefix=yes
+"$wine" cmd /c exit 0 >/dev/null 2>&1 || true
+
+# The user's folder: C:\users\Public\Lumaro Wörterbuch.
+target="$WINEPREFIX/drive_c/users/Public/Lumaro Wörterbuch"
+windows_target='C:\users\Public\Lumaro Wörterbuch'
+rm -rf "$target"
+mv "$work/unzipped/$folder" "$target"
+mkdir "$work/cwd"
+mkdir "$target/generic"
+cp "$probe" "$target/generic/"
+
+# Runs the program at Windows path $2; its report is in $work/report.
+run() {
+    rm -f "$work/report"
+    local status=0
+    (cd "$work/cwd" && WINEQT_QPA_GENERIC_PLUGINS=lumaroprobe \
+        LUMARO_PROBE_REPORT="Z:$(tr / '\\' <<<"$work/report")" \
+        timeout 120 "$wine" "$2") >"$work/out" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || { cat "$work/out"; fail "Lumaro.exe exited with status $status"; }
+    [ -f "$work/report" ] || { cat "$work/out"; fail "the probe wrote no report"; }
+    echo "--- $1"
+    cat "$work/report"
+}
+# What the window shows of a dictionary: all its keys, and the first value.
+# The shipped files are in Windows-1252.
+keys() { echo "$1 keys=$(iconv -f WINDOWS-1252 "$2" | cut -d: -f1 | tr -d '\r' | paste -sd '|')"; }
+value() { echo "$1 value=$(iconv -f WINDOWS-1252 "$2" | head -n 1 | cut -d: -f2- | tr -d '\r')"; }
+cp "$target/LUMARO1.TXT" "$target/LUMARO2.TXT" "$work/"
+
+run "both dictionaries" "$windows_target\\Lumaro.exe"
+! grep -q '^box ' "$work/report" || fail "a box was shown"
+for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" \
+            "$(value Dict1 "$work/LUMARO1.TXT")" "$(keys Dict2 "$work/LUMARO2.TXT")"; do
+    grep -qxF "$line" "$work/report" || fail "expected '$line'"
+done
+[ -z "$(ls -A "$work/cwd")" ] || fail "the run wrote into the current directory"
+
+rm "$target/LUMARO2.TXT"
+run "without LUMARO2.TXT" "$windows_target\\Lumaro.exe"
+box="box Cannot open file $windows_target\\LUMARO2.TXT."
+[ "$(grep -c '^box ' "$work/report")" -eq 1 ] || fail "expected one box"
+grep -qxF "$box" "$work/report" || fail "expected '$box'"
+for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" "$(value Dict1 "$work/LUMARO1.TXT")"; do
+    grep -qxF "$line" "$work/report" || fail "expected '$line' after the box"
+done
+
+# The installer, where makensis is there: installed silently for this user, started from its
+# Start-menu folder's target, and uninstalled.
+if command -v makensis >/dev/null; then
+    "$cpack" -G NSIS --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" ||
+        { cat "$work/cpack.log"; fail "cpack -G NSIS"; }
+    installer=("$work"/cpack/Lumaro-*-win64.exe)
+    timeout 120 "$wine" "${installer[0]}" /S >/dev/null 2>&1 || fail "the installer failed"
+    users=$WINEPREFIX/drive_c/users/$(id -un)
+    installed=$users/AppData/Local/Programs/Lumaro
+    for file in Lumaro.exe LUMARO1.TXT LUMARO2.TXT Uninstall.exe platforms/qwindows.dll; do
+        [ -f "$installed/$file" ] || fail "not installed: $file"
+    done
+    menu="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Lumaro"
+    [ -f "$menu/Lumaro.lnk" ] || fail "no Start-menu entry"
+    mkdir "$installed/generic"
+    cp "$probe" "$installed/generic/"
+    run "installed" "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Lumaro\\Lumaro.exe"
+    for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" \
+                "$(value Dict1 "$work/LUMARO1.TXT")"; do
+        grep -qxF "$line" "$work/report" || fail "expected '$line'"
+    done
+    rm -r "$installed/generic"
+    "$wine" "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Lumaro\\Uninstall.exe" /S \
+        >/dev/null 2>&1 || fail "the uninstaller failed"
+    # The uninstaller goes on from a copy of itself.
+    for _ in $(seq 300); do [ -e "$installed" ] || [ -e "$menu" ] || break; sleep 0.1; done
+    [ ! -e "$installed" ] || fail "the uninstaller left $(ls -A "$installed")"
+    [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
+fi
+echo "PASS"
