@@ -50,6 +50,7 @@ TTextCodec TTextCodec::SystemCodePage() {
     if (!LocaleIsEightBit()) return Windows1252();
     TTextCodec codec;
     codec.kind_ = TKind::Table;
+    bool anyAssigned = false;
     for (std::size_t i = 0; i < codec.upper_.size(); ++i) {
         const char byte = static_cast<char>(0x80 + i);
         std::mbstate_t state{};
@@ -57,8 +58,11 @@ TTextCodec TTextCodec::SystemCodePage() {
         const std::size_t used = std::mbrtowc(&character, &byte, 1, &state);
         const bool assigned = used == 1 && character > 0 && character <= 0xFFFF;
         codec.upper_[i] = assigned ? static_cast<char16_t>(character) : kNone;
+        anyAssigned = anyAssigned || assigned;
     }
-    return codec;
+    // A locale of ASCII alone (one named for a language, with no character set) has no 8-bit
+    // code page: it would show every byte above ASCII as a replacement character.
+    return anyAssigned ? codec : Windows1252();
 }
 
 QString TTextCodec::Decode(std::string_view bytes) const {

@@ -19,8 +19,8 @@ class TTextCodec {
     // on Windows, so that every byte shows as something and reads back as itself.
     static TTextCodec Windows1252();
     // The system's 8-bit code page: Qt's 8-bit encoding where that is not UTF-8 (the ANSI code
-    // page of Windows); else the locale's encoding where that is a single-byte one other than
-    // the C locale's ASCII; else Windows-1252, in which most 8-bit files are written.
+    // page of Windows); else the locale's encoding where that is a single-byte one beyond
+    // ASCII; else Windows-1252, in which most 8-bit files are written.
     static TTextCodec SystemCodePage();
 
     // A byte-order mark at the start of a UTF-8 text is not shown.

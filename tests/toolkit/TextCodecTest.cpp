@@ -89,27 +89,49 @@ class TextCodecTest : public QObject {
         QCOMPARE(Bytes(CodecNamed(codec).Encode(text)), QByteArray("(none)"));
     }
 
-    // Where the locale's encoding is a single-byte one, that is the code page. The locale is made
-    // for the test, where the system has the tools and sources to make one.
+    // Where the locale's encoding is a single-byte one, that is the code page; a locale of ASCII
+    // alone has none, and Windows-1252 stands in. Each locale is made for the test, where the
+    // system has the tools and sources to make one.
+    void theLocalesSingleByteEncoding_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("charmap");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lacking");
+        QTest::newRow("KOI8-R") << "ru_RU"
+                                << "KOI8-R" << QByteArray("\xF3\xCC\xCF\xD7\xCF\xD1:word")
+                                << "Словоя:word"
+                                << "é";
+        QTest::newRow("ASCII alone: Windows-1252")
+            << "en_US"
+            << "ANSI_X3.4-1968" << QByteArray("caf\xE9 \x80") << "café €"
+            << "я";
+    }
+
     void theLocalesSingleByteEncoding() {
+        QFETCH(QString, source);
+        QFETCH(QString, charmap);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, lacking);
         if (QString::fromLocal8Bit("\xC3\xA9") != "é")
             QSKIP("Qt's 8-bit encoding is the code page");
         const QString localedef = QStandardPaths::findExecutable("localedef");
+        const QString name = source + "." + charmap;
         QTemporaryDir locales;
-        if (localedef.isEmpty() ||
-            QProcess::execute(
-                localedef, {"-i", "ru_RU", "-f", "KOI8-R", locales.filePath("ru_RU.KOI8-R")}) != 0)
-            QSKIP("cannot make a KOI8-R locale here");
+        if (localedef.isEmpty() || QProcess::execute(localedef, {"-i", source, "-f", charmap,
+                                                                 locales.filePath(name)}) != 0)
+            QSKIP("cannot make the locale here");
         qputenv("LOCPATH", QFile::encodeName(locales.path()));
         const std::string before = std::setlocale(LC_CTYPE, nullptr);
-        const bool set = std::setlocale(LC_CTYPE, "ru_RU.KOI8-R") != nullptr;
-        const TTextCodec koi8 = TTextCodec::SystemCodePage();
+        const bool set = std::setlocale(LC_CTYPE, name.toLatin1().constData()) != nullptr;
+        const TTextCodec codec = TTextCodec::SystemCodePage();
         std::setlocale(LC_CTYPE, before.c_str());
         qunsetenv("LOCPATH");
         QVERIFY(set);
-        QCOMPARE(koi8.Decode("\xF3\xCC\xCF\xD7\xCF:word"), "Слово:word");
-        QCOMPARE(Bytes(koi8.Encode("я")), QByteArray("\xD1"));
-        QCOMPARE(Bytes(koi8.Encode("é")), QByteArray("(none)"));
+        QCOMPARE(codec.Decode(bytes.toStdString()), text);
+        QCOMPARE(Bytes(codec.Encode(text)), bytes);
+        QCOMPARE(Bytes(codec.Encode(lacking)), QByteArray("(none)"));
     }
 
     void aUtf8TextShowsNoByteOrderMark() {
