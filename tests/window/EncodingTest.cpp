@@ -11,6 +11,7 @@
 #include "FormFixture.h"
 #include "RadioGroup.h"
 #include "SystemFile.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -45,6 +46,11 @@ class EncodingTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        if (kSystemHasAnsiCodePage && TTextCodec::SystemCodePage().Decode("\xDF") != "ß")
+            QSKIP("the ANSI code page is not Windows-1252");
+    }
+
     void cleanup() { started_.reset(); }
 
     void eachFileShowsAsWritten() {
@@ -60,6 +66,19 @@ class EncodingTest : public QObject {
         QCOMPARE(Dict2->Entries()[0].Key,
                  "Stra\xC3\x9F"
                  "e");  // the bytes as they were
+    }
+
+    // Back from the UTF-8 file, the first file is shown and searched in its own encoding again.
+    void switchingBackUsesTheFirstFilesEncodingAgain() {
+        Start(kWindows1252, kUtf8);
+        Choose(kUtf8File);
+        Type(started_->Control("eSearch1"), "é");
+        QCOMPARE(started_->Keys(), kSystemHasAnsiCodePage ? QStringList{} : QStringList{"café"});
+        Choose(kWindows1252File);
+        QCOMPARE(started_->Keys(), kKeys);
+        Type(started_->Control("eSearch2"), "é");
+        QCOMPARE(started_->Keys(), QStringList{"coffee"});
+        QCOMPARE(Value(), "café");
     }
 
     void aTypedLetterIsSearchedForInTheFilesEncoding_data() {
