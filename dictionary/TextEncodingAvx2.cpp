@@ -135,10 +135,17 @@ bool IsUtf8Avx2(const char* text, std::size_t size) {
             // Four blocks of ASCII at once, the most common case.
             error = _mm256_or_si256(error, unfinished);
             unfinished = _mm256_setzero_si256();
-            previous = blocks[3];
         } else {
-            for (const __m256i block : blocks) take(block);
+            // All four, without a branch each: a character left unfinished at the end of a
+            // block is an error at the start of the next, which sees the bytes before it.
+            error = _mm256_or_si256(
+                error, _mm256_or_si256(_mm256_or_si256(Errors(tables, blocks[0], previous),
+                                                       Errors(tables, blocks[1], blocks[0])),
+                                       _mm256_or_si256(Errors(tables, blocks[2], blocks[1]),
+                                                       Errors(tables, blocks[3], blocks[2]))));
+            unfinished = Unfinished(blocks[3]);
         }
+        previous = blocks[3];
         // Now and then, so that a fault early in a long text ends the check early.
         if ((at & 0xFFF) == 0 && !_mm256_testz_si256(error, error)) return false;
     }
