@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <span>
-#include <stdexcept>
 #include <string_view>
 
+#include "LoadError.h"
 #include "PageBuffer.h"
 #include "TextEncoding.h"
 
@@ -16,19 +16,7 @@ struct TKeyValue {
     std::string_view Value;  // the rest after that colon
 };
 
-// Raised by the loader; what() is exactly the text the user is shown.
-class TLoadError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// The line reader's text: the bytes of a file up to its first zero byte, in one buffer.
-struct TText {
-    TPageBuffer buffer;
-    std::size_t size = 0;
-    std::size_t maxLines = 0;  // no fewer than its lines: one more than its CR and LF bytes
-    TTextEncoding encoding = TTextEncoding::Utf8;
-};
+struct TText;  // the line reader's text of a file (internal/Text.h)
 
 // The entries of one file, in line order. Owns the text its entries point into, so entries and
 // the result lists that refer to them stay valid for as long as the dictionary lives.

@@ -3,19 +3,16 @@
 #define LUMARO_DICTIONARY_PAGEBUFFER_H
 
 #include <cstddef>
-#include <new>
 #include <utility>
 
-#include "SystemFile.h"
-
+// The pages come from the system layer (PageBuffer.cpp), which those who hold a buffer need not
+// see.
 class TPageBuffer {
   public:
     TPageBuffer() noexcept = default;
     // Throws std::bad_alloc when the system has no block of that size.
-    explicit TPageBuffer(std::size_t size) : data_(AllocatePages(size)), size_(size) {
-        if (!data_) throw std::bad_alloc();
-    }
-    ~TPageBuffer() { ReleasePages(data_, size_); }
+    explicit TPageBuffer(std::size_t size);
+    ~TPageBuffer();
     TPageBuffer(TPageBuffer&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
     TPageBuffer& operator=(TPageBuffer&& other) noexcept {

@@ -1,6 +1,6 @@
 #include "SystemFile.h"
 
-#include "Dictionary.h"
+#include "LoadError.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

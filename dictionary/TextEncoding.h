@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+// Whether the system has an ANSI code page, in which every text file is read (Windows); elsewhere
+// each file's encoding is decided from its bytes.
+#ifdef _WIN32
+inline constexpr bool kSystemHasAnsiCodePage = true;
+#else
+inline constexpr bool kSystemHasAnsiCodePage = false;
+#endif
+
 // How the bytes of a dictionary become characters on screen. The entries keep their bytes, and
 // the search compares bytes, whichever it is.
 enum class TTextEncoding : unsigned char {

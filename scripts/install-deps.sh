@@ -5,7 +5,7 @@
 # package check need, where missing.
 set -euo pipefail
 exec "$(dirname "$0")/install-missing.sh" \
-    cmake g++ make qt6-base-dev libgtest-dev googletest libbenchmark-dev \
-    xvfb xauth clang libclang-rt-14-dev \
+    cmake g++ make qt6-base-dev libgtest-dev googletest \
+    xvfb clang libclang-rt-14-dev \
     desktop-file-utils dpkg-dev file locales \
     openbox dbus-x11 at-spi2-core python3-pyatspi xdotool x11-utils imagemagick fonts-liberation2

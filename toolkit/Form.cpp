@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "Align.h"
+#include "FrameMargins.h"
 #include "RadioGroup.h"
 
 namespace {
@@ -41,19 +42,25 @@ QScrollBar* TForm::VertScrollBar() const { return scrollBox_->verticalScrollBar(
 void TForm::SetDesignedFrame(const QRect& frame) {
     move(frame.topLeft());
     resize(frame.size());
-    designedFrameSize_ = frame.size();
+    designedFrame_ = frame;
     frameFitted_ = false;
     FitDesignedFrame();
 }
 
 // Some platforms know the frame only when the window is shown, or later still, when the window
-// manager has framed it; it is taken into account once.
+// manager has framed it; it is taken into account once. The client area then goes where the
+// frame's margins put it: Qt places the frame by margins of its own, which on some platforms
+// are not those drawn.
 void TForm::FitDesignedFrame() {
     if (frameFitted_ || !windowHandle()) return;
-    const QMargins margins = windowHandle()->frameMargins();
+    const QMargins margins = DrawnFrameMargins(*windowHandle());
     if (margins.isNull()) return;
     frameFitted_ = true;
-    resize(designedFrameSize_.shrunkBy(margins));
+    const QRect client = designedFrame_.marginsRemoved(margins);
+    if (geometry().topLeft() == client.topLeft())
+        resize(client.size());
+    else
+        setGeometry(client);
 }
 
 void TForm::UpdateScrollRange() {

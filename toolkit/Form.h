@@ -40,7 +40,7 @@ class TForm : public QWidget {
 
     QScrollArea* scrollBox_ = nullptr;
     TContainer* client_ = nullptr;
-    QSize designedFrameSize_;
+    QRect designedFrame_;
     bool frameFitted_ = true;
 };
 

@@ -93,11 +93,8 @@ void TListBox::inputMethodEvent(QInputMethodEvent* event) {
         QListView::inputMethodEvent(event);
         return;
     }
-    const quint64 sincePrevious = sinceLastTypedKey_.isValid()
-                                      ? static_cast<quint64>(sinceLastTypedKey_.elapsed())
-                                      : kTypedPrefixRestartMs;
-    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, event->commitString());
-    typed.setTimestamp(lastTypedKeyTime_ + sincePrevious);
+    // No timestamp: TypeKey counts the time that has passed since the previous key.
+    const QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, event->commitString());
     TypeKey(typed);
     event->accept();
 }
@@ -169,9 +166,15 @@ bool TListBox::TypeKey(const QKeyEvent& event) {
     const bool backspace = event.key() == Qt::Key_Backspace;
     if (!backspace && !IsTypedText(event.text())) return false;
 
+    // A key event made by a program has no timestamp (0); it is given the time that has passed
+    // since the previous key, on the clock of that key.
+    const bool firstKey = !sinceLastTypedKey_.isValid();
+    quint64 time = event.timestamp();
+    if (time == 0 && !firstKey)
+        time = lastTypedKeyTime_ + static_cast<quint64>(sinceLastTypedKey_.elapsed());
     // Unsigned: a clock that went back or wrapped around also starts a new prefix.
-    if (event.timestamp() - lastTypedKeyTime_ >= kTypedPrefixRestartMs) typedPrefix_.clear();
-    lastTypedKeyTime_ = event.timestamp();
+    if (firstKey || time - lastTypedKeyTime_ >= kTypedPrefixRestartMs) typedPrefix_.clear();
+    lastTypedKeyTime_ = time;
     sinceLastTypedKey_.start();
 
     if (!backspace) {

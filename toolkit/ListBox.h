@@ -20,10 +20,11 @@ class QResizeEvent;
 // first row from the top whose text starts with it (case ignored) is selected. The prefix
 // starts afresh when kTypedPrefixRestartMs or more have passed since the previous typed key;
 // Backspace removes its last character, and a Backspace that leaves it empty selects the
-// first row. The time between keys is that of the key events' timestamps. A character composed
-// by an input method (a dead key and a letter, say) comes with no key event: it counts as a
-// typed key at the time that has passed since the previous one. A prefix holding a character
-// that the rows' encoding (SetTextCodec) cannot represent finds no row.
+// first row. The time between keys is that of the key events' timestamps. A key event without
+// one (made by a program), and a character composed by an input method (a dead key and a
+// letter, say), which comes with no key event, count at the time that has passed since the
+// previous key. A prefix holding a character that the rows' encoding (SetTextCodec) cannot
+// represent finds no row.
 //
 // A change of size keeps the selected row in view if it was (also when the list was shrunk to
 // nothing and grows again).

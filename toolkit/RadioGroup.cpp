@@ -11,6 +11,15 @@ constexpr int kItemsTop = 14;
 constexpr int kItemsBottomMargin = 4;
 constexpr int kCaptionLeft = 8;
 
+// An item takes a click anywhere in its bounds, not only on its circle and caption.
+class TRadioItem : public QRadioButton {
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+};
+
 // The letter after the single '&' of a caption, upper-cased; empty if it has none.
 QString Accelerator(const QString& caption) {
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
@@ -30,7 +39,7 @@ void TRadioGroup::SetItems(const QStringList& captions) {
     items_.clear();
     itemIndex_ = -1;
     for (const QString& caption : captions) {
-        auto* item = new QRadioButton(caption, this);
+        auto* item = new TRadioItem(caption, this);
         const int index = static_cast<int>(items_.size());
         connect(item, &QRadioButton::clicked, this, [this, index] { ItemClicked(index); });
         connect(item, &QRadioButton::toggled, this, &TRadioGroup::UpdateTabStops);

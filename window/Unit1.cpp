@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWindow>
@@ -12,6 +11,7 @@
 
 #include "Align.h"
 #include "Application.h"
+#include "CheckBox.h"
 #include "Dictionaries.h"
 #include "KeyListModel.h"
 #include "ListBox.h"

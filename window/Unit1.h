@@ -8,10 +8,10 @@
 #include "Lookup.h"
 #include "TextCodec.h"
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class TCheckBox;
 class TKeyListModel;
 class TListBox;
 class TPanel;
@@ -43,7 +43,7 @@ class TForm1 : public TForm {
     TSplitter* Splitter1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
 
   private slots:
     void FormCreate();

@@ -1,5 +1,4 @@
 // The form description of TForm1, and what builds the window from it.
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,6 +11,7 @@
 
 #include "Align.h"
 #include "Application.h"
+#include "CheckBox.h"
 #include "KeyListModel.h"
 #include "ListBox.h"
 #include "Panel.h"

@@ -10,7 +10,8 @@ import unittest
 
 import desktop
 from desktop import (active_window, centre, children, click, client_geometry, drag, extents,
-                     key, name, role, settle, states, text_of, type_text, wait_until, wm_state)
+                     frame_extents, key, name, role, settle, states, text_of, type_text,
+                     wait_until, wm_state)
 
 PROGRAM = None
 DESKTOP = None
@@ -290,6 +291,55 @@ class FontTest(ViewerCase):
         columns = ink_columns(x + 8, y, 60, 5)
         self.assertTrue(columns)
         self.assertLess(max(columns), x + 8 + 40)
+
+
+class LayoutTest(ViewerCase):
+    """The window opens where and as large as designed, and lays itself out as it is resized
+    and as the splitter is dragged."""
+
+    def assertLayout(self, key_pane):
+        """The key list, both search boxes and the value box, in the client area as it is now,
+        with a key pane `key_pane` wide."""
+        x, y, width, height = client_geometry(self.window)
+        value_pane = width - key_pane - 8
+        expected = {
+            "key list": (1, 49 + 34, key_pane - 2, height - 49 - 35),
+            "key box": (1 + 32, 49 + 1 + 6, key_pane - 2 - 40, 19),
+            "value box": (key_pane + 8 + 1 + 40, 49 + 1 + 6, value_pane - 2 - 50, 19),
+            "value pane": (key_pane + 8 + 1, 49 + 33, value_pane - 2, height - 49 - 34),
+        }
+        nodes = {"key list": self.list_view(), "key box": self.viewer.control("text", "Key"),
+                 "value box": self.viewer.control("text", "Value"),
+                 "value pane": self.value_pane()}
+        wait_until(lambda: all(extents(nodes[part])[2] == expected[part][2] for part in nodes),
+                   timeout=5, what=f"the layout of a key pane {key_pane} wide")
+        for part, node in nodes.items():
+            left, top, w, h = extents(node)
+            self.assertEqual((left - x, top - y, w, h), expected[part], part)
+
+    def test_designed_place_size_and_layout(self):
+        self.open()
+        x, y, width, height = client_geometry(self.window)
+        left, right, top, bottom = frame_extents(self.window)
+        self.assertEqual((x - left, y - top, width + left + right, height + top + bottom),
+                         (2, 107, 459, 263))
+        self.assertLayout(161)
+
+        desktop.run("xdotool", "windowsize", "--sync", str(self.window), str(width + 100),
+                    str(height))
+        settle()
+        self.assertLayout(161)
+        desktop.run("xdotool", "windowsize", "--sync", str(self.window), str(width), str(height))
+        settle()
+
+        splitter = (x + 161 + 4, y + 49 + 90)
+        drag(splitter, (splitter[0] + 50, splitter[1]))
+        self.assertLayout(211)
+        # Released where the key pane would be 30 wide: it collapses.
+        drag((x + 211 + 4, splitter[1]), (x + 30 + 4, splitter[1]))
+        wait_until(lambda: extents(self.list_view())[2] <= 0, timeout=5,
+                   what="the key pane collapsed")
+        self.assertEqual(extents(self.value_pane())[0] - x, 8 + 1)
 
 
 class SplitterTest(ViewerCase):

@@ -152,6 +152,12 @@ def client_geometry(window):
             value("Width"), value("Height"))
 
 
+def frame_extents(window):
+    """What the window manager's frame adds around the client area: left, right, top, bottom."""
+    reply = run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+    return tuple(int(number) for number in re.findall(r"\d+", reply.split("=", 1)[1]))
+
+
 def key(*keys):
     run("xdotool", "key", "--clearmodifiers", "--delay", "60", *keys)
 

@@ -119,7 +119,7 @@ TEST(LookupAgreesWithThePlainRule, OnGeneratedDictionaries) {
             std::string text;
             if (search % 2 == 0 && !bytes.empty()) {
                 text = bytes.substr(random() % bytes.size(), 1 + random() % 70);
-                if (random() % 2) text = AsciiUpper(text);
+                if (random() % 2) text = plain::Upper(text);
             } else {
                 for (std::size_t i = 0, n = 1 + random() % 4; i < n; ++i)
                     text += alphabet[random() % alphabet.size()];

@@ -7,7 +7,6 @@
 #include "Dictionary.h"
 #include "LineReader.h"
 #include "PlainRules.h"
-#include "SystemFile.h"
 #include "TextEncoding.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ListBox.h"
+#include "NamedKeys.h"
 #include "TypeKey.h"
 
 namespace {
@@ -107,6 +108,20 @@ class ListBoxTest : public QObject {
         QCOMPARE(list_->currentIndex().data().toString(), selected);
     }
 
+    // Key events made by a program (QTest among them) carry no timestamp: the time that has
+    // passed between them counts instead.
+    void typedPrefixOfKeysWithoutTimestamps() {
+        list_->setFocus();
+        QTest::keyClick(list_.get(), 'b');
+        QTest::keyClick(list_.get(), 'r');
+        QCOMPARE(list_->ItemIndex(), 4);  // "bresk"
+        QTest::qWait(TListBox::kTypedPrefixRestartMs + 20);
+        QTest::keyClick(list_.get(), 'c');
+        QCOMPARE(list_->ItemIndex(), 5);  // "cafér": a fresh prefix
+        QTest::keyClick(list_.get(), 'o');
+        QCOMPARE(list_->ItemIndex(), 6);  // "corin"
+    }
+
     void backspaceOnAnEmptyListTellsOfNoSelection() {
         model_.setStringList({});
         QSignalSpy spy(list_.get(), &TListBox::Click);
@@ -130,7 +145,7 @@ class ListBoxTest : public QObject {
         QTest::newRow("a click on another row") << "click 3" << 0 << 3 << 1;
         QTest::newRow("a click on the selected row") << "click 3" << 3 << 3 << 0;
         QTest::newRow("a Ctrl click on the selected row keeps it") << "ctrl-click 3" << 3 << 3 << 0;
-        QTest::newRow("Ctrl Space keeps the selected row") << "ctrl-space" << 2 << 2 << 0;
+        QTest::newRow("Ctrl Space keeps the selected row") << "Ctrl+Space" << 2 << 2 << 0;
         QTest::newRow("a click below the last row") << "click below" << 2 << 2 << 0;
         QTest::newRow("a drag over three rows") << "drag 1 4" << 0 << 4 << 4;
         QTest::newRow("a double click on another row") << "double-click 5" << 0 << 5 << 1;
@@ -147,37 +162,31 @@ class ListBoxTest : public QObject {
         connect(list_.get(), &TListBox::Click, &listening,
                 [&] { seen.append(list_->ItemIndex()); });
 
-        const QStringList words = action.split(u' ');
-        const auto rowCentre = [&](int word) {
-            return list_->visualRect(model_.index(words.value(word).toInt())).center();
-        };
-        QWidget* viewport = list_->viewport();
-        if (action == "Down") QTest::keyClick(list_.get(), Qt::Key_Down);
-        if (action == "Up") QTest::keyClick(list_.get(), Qt::Key_Up);
-        if (action == "End") QTest::keyClick(list_.get(), Qt::Key_End);
-        if (action == "Home") QTest::keyClick(list_.get(), Qt::Key_Home);
-        if (action == "PageDown") QTest::keyClick(list_.get(), Qt::Key_PageDown);
-        if (action == "PageUp") QTest::keyClick(list_.get(), Qt::Key_PageUp);
-        if (action == "ctrl-space")
-            QTest::keyClick(list_.get(), Qt::Key_Space, Qt::ControlModifier);
-        if (words[0] == "click" && words[1] != "below")
-            QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(1));
-        if (action == "click below")
-            QTest::mouseClick(viewport, Qt::LeftButton, {}, {10, viewport->height() - 3});
-        if (words[0] == "ctrl-click")
-            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
-        if (words[0] == "double-click")
-            QTest::mouseDClick(viewport, Qt::LeftButton, {}, rowCentre(1));
-        if (words[0] == "drag") {
-            QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(1));
-            for (int row = words[1].toInt() + 1; row <= words[2].toInt(); ++row)
-                QTest::mouseMove(viewport, list_->visualRect(model_.index(row)).center());
-            QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(2));
-        }
+        QVERIFY2(Do(action), qPrintable("no such step: " + action));
 
         QCOMPARE(list_->ItemIndex(), selected);
         QCOMPARE(seen.size(), told);
         if (told > 0) QCOMPARE(seen.last(), selected);
+    }
+
+    // A misspelt step fails its row: the helper refuses it and does nothing.
+    void anUnknownStepIsRefused_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("a misspelt key") << "Dwon";
+        QTest::newRow("a key in the wrong case") << "down";
+        QTest::newRow("a misspelt sequence") << "Ctrl+space";
+        QTest::newRow("a misspelt mouse action") << "clik 3";
+        QTest::newRow("a drag without its end") << "drag 1";
+        QTest::newRow("typing without a text") << "type";
+    }
+
+    void anUnknownStepIsRefused() {
+        QFETCH(QString, step);
+        list_->SetItemIndex(2);
+        QSignalSpy spy(list_.get(), &TListBox::Click);
+        QVERIFY(!Do(step));
+        QCOMPARE(list_->ItemIndex(), 2);
+        QCOMPARE(spy.count(), 0);
     }
 
     void selectingFromCodeNeverTells() {
@@ -220,31 +229,24 @@ class ListBoxTest : public QObject {
     // A new result of more rows than the view lays out at once, used before the event loop has
     // laid out the rest.
     void keysRightAfterALongNewResult_data() {
-        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("keys");
         QTest::addColumn<int>("selected");
-        QTest::newRow("Down") << "Down" << 1;
-        QTest::newRow("End") << "End" << 2999;
-        QTest::newRow("Page Down") << "PageDown" << 10;
-        QTest::newRow("End, then Page Up") << "End PageUp" << 2989;
-        QTest::newRow("a typed prefix far down") << "k2500" << 2500;
+        QTest::newRow("Down") << QStringList{"Down"} << 1;
+        QTest::newRow("End") << QStringList{"End"} << 2999;
+        QTest::newRow("Page Down") << QStringList{"PageDown"} << 10;
+        QTest::newRow("End, then Page Up") << QStringList{"End", "PageUp"} << 2989;
+        QTest::newRow("a typed prefix far down") << QStringList{"type k2500"} << 2500;
     }
 
     void keysRightAfterALongNewResult() {
-        QFETCH(QString, keys);
+        QFETCH(QStringList, keys);
         QFETCH(int, selected);
         QStringList many;
         for (int i = 0; i < 3000; ++i) many << QString("k%1").arg(i);
         model_.setStringList(many);
         list_->SetItemIndex(0);
         QSignalSpy spy(list_.get(), &TListBox::Click);
-        for (const QString& key : keys.split(u' ')) {
-            if (key == "Down") QTest::keyClick(list_.get(), Qt::Key_Down);
-            if (key == "End") QTest::keyClick(list_.get(), Qt::Key_End);
-            if (key == "PageDown") QTest::keyClick(list_.get(), Qt::Key_PageDown);
-            if (key == "PageUp") QTest::keyClick(list_.get(), Qt::Key_PageUp);
-            if (key.startsWith(u'k'))
-                for (const QChar typed : key) TypeKey(list_.get(), typed);
-        }
+        for (const QString& key : keys) QVERIFY2(Do(key), qPrintable("no such step: " + key));
         QCOMPARE(list_->ItemIndex(), selected);
         QCOMPARE(list_->currentIndex().row(), selected);
         QVERIFY(spy.count() > 0);
@@ -303,6 +305,37 @@ class ListBoxTest : public QObject {
     }
 
   private:
+    // Does one step of a table row: a named key, "type TEXT", or a mouse action on rows by
+    // number: "click 3", "click below" (under the last row), "ctrl-click 3", "double-click 5",
+    // "drag 1 4". False for a step it does not know.
+    bool Do(const QString& step) {
+        if (PressNamedKey(list_.get(), step)) return true;
+        const QStringList words = step.split(u' ');
+        const auto rowCentre = [&](int word) {
+            return list_->visualRect(model_.index(words.value(word).toInt())).center();
+        };
+        QWidget* viewport = list_->viewport();
+        if (words[0] == "type" && words.size() == 2) {
+            for (const QChar typed : words[1]) TypeKey(list_.get(), typed);
+        } else if (step == "click below") {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, {10, viewport->height() - 3});
+        } else if (words[0] == "click" && words.size() == 2) {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(1));
+        } else if (words[0] == "ctrl-click" && words.size() == 2) {
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
+        } else if (words[0] == "double-click" && words.size() == 2) {
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, rowCentre(1));
+        } else if (words[0] == "drag" && words.size() == 3) {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(1));
+            for (int row = words[1].toInt() + 1; row <= words[2].toInt(); ++row)
+                QTest::mouseMove(viewport, list_->visualRect(model_.index(row)).center());
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, rowCentre(2));
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     QStringListModel model_;
     std::unique_ptr<TListBox> list_;
 };

@@ -14,17 +14,13 @@
 #include "Dictionaries.h"
 #include "FormFixture.h"
 #include "KeyListModel.h"
+#include "NamedKeys.h"
 #include "RadioGroup.h"
 
 namespace {
 
 const QStringList kFirstKeys = {"alvar", "Ambra", "bel", "dalu", "dalu", kCafer, "nalsi", "quorv"};
 const QStringList kSecondKeys = {"tree", "water", "rain", "coffee"};
-
-void Type(QWidget* box, const QString& text) {
-    box->setFocus();
-    for (const QChar character : text) TypeKey(box, character);
-}
 
 }  // namespace
 
@@ -83,7 +79,7 @@ class BehaviourTest : public QObject {
         QFETCH(QString, typed);
         QFETCH(QStringList, keys);
         QFETCH(QString, value);
-        Type(started_->Control(box.toLatin1().constData()), typed);
+        TypeText(started_->Control(box.toLatin1().constData()), typed);
         QCOMPARE(started_->Keys(), keys);
         QCOMPARE(list_->ItemIndex(), keys.isEmpty() ? -1 : 0);
         QCOMPARE(value_->toPlainText(), value);
@@ -98,7 +94,7 @@ class BehaviourTest : public QObject {
     void clearingASearchShowsAllAgain() {
         QFETCH(QString, box);
         auto* edit = started_->Control<QLineEdit>(box.toLatin1().constData());
-        Type(edit, "q");
+        TypeText(edit, "q");
         QCOMPARE(started_->Keys().size(), box == "eSearch1" ? 1 : 0);
         TypeKey(edit, "\b");
         QCOMPARE(started_->Keys(), kFirstKeys);
@@ -128,23 +124,15 @@ class BehaviourTest : public QObject {
         QFETCH(QString, edit);
         QFETCH(int, runs);
         QFETCH(QString, text);
-        Type(keyBox_, "al");
+        TypeText(keyBox_, "al");
         QSignalSpy valueDisplays(value_, &QPlainTextEdit::textChanged);
         for (const QString& step : edit.split(u' ')) {
-            if (step == "Backspace") QTest::keyClick(keyBox_, Qt::Key_Backspace);
-            if (step == "Delete") QTest::keyClick(keyBox_, Qt::Key_Delete);
-            if (step == "Home") QTest::keyClick(keyBox_, Qt::Key_Home);
-            if (step == "End") QTest::keyClick(keyBox_, Qt::Key_End);
-            if (step == "Left") QTest::keyClick(keyBox_, Qt::Key_Left);
-            if (step == "Right") QTest::keyClick(keyBox_, Qt::Key_Right);
-            if (step == "SelectAll") QTest::keySequence(keyBox_, QKeySequence::SelectAll);
-            if (step == "Cut") QTest::keySequence(keyBox_, QKeySequence::Cut);
-            if (step == "Copy") QTest::keySequence(keyBox_, QKeySequence::Copy);
-            if (step == "Paste") QTest::keySequence(keyBox_, QKeySequence::Paste);
-            if (step == "Undo") QTest::keySequence(keyBox_, QKeySequence::Undo);
-            if (step == "Redo") QTest::keySequence(keyBox_, QKeySequence::Redo);
-            if (step == "setText") keyBox_->setText("zz");
-            if (step.size() == 1) TypeKey(keyBox_, step);
+            if (step == "setText")
+                keyBox_->setText("zz");
+            else if (step.size() == 1)
+                TypeKey(keyBox_, step);
+            else
+                QVERIFY2(PressNamedKey(keyBox_, step), qPrintable("no such step: " + step));
         }
         QCOMPARE(keyBox_->text(), text);
         QCOMPARE(valueDisplays.count(), runs);
@@ -177,13 +165,15 @@ class BehaviourTest : public QObject {
 
     void switchingTheDictionaryShowsAllOfItAndKeepsTheSearchTexts() {
         QFETCH(QString, how);
-        Type(keyBox_, "a");
-        Type(valueBox_, "zz");
-        if (how == "click") QTest::mouseClick(selector_->Item(1), Qt::LeftButton);
-        if (how == "Alt+E") QTest::keyClick(started_->form.get(), Qt::Key_E, Qt::AltModifier);
-        if (how == "Right") {
+        TypeText(keyBox_, "a");
+        TypeText(valueBox_, "zz");
+        if (how == "click") {
+            QTest::mouseClick(selector_->Item(1), Qt::LeftButton);
+        } else if (how == "Alt+E") {
+            QTest::keyClick(started_->form.get(), Qt::Key_E, Qt::AltModifier);
+        } else {
             selector_->Item(0)->setFocus();
-            QTest::keyClick(selector_->Item(0), Qt::Key_Right);
+            QVERIFY2(PressNamedKey(selector_->Item(0), how), qPrintable("no such step: " + how));
         }
         QTRY_COMPARE(started_->Keys(), kSecondKeys);
         QCOMPARE(selector_->ItemIndex(), 1);
@@ -192,12 +182,12 @@ class BehaviourTest : public QObject {
         QCOMPARE(keyBox_->text(), "a");
         QCOMPARE(valueBox_->text(), "zz");
 
-        Type(keyBox_, "t");  // the next change filters the dictionary now chosen
+        TypeText(keyBox_, "t");  // the next change filters the dictionary now chosen
         QCOMPARE(started_->Keys(), (QStringList{"water"}));
     }
 
     void choosingTheChosenDictionaryChangesNothing() {
-        Type(keyBox_, "b");
+        TypeText(keyBox_, "b");
         value_->setPlainText("typed by the user");
         QSignalSpy resets(list_->model(), &QAbstractItemModel::modelReset);
         QTest::mouseClick(selector_->Item(0), Qt::LeftButton);
@@ -207,13 +197,13 @@ class BehaviourTest : public QObject {
     }
 
     void eachSearchLooksOnlyAtItsOwnBox() {
-        Type(keyBox_, "zz");
+        TypeText(keyBox_, "zz");
         QCOMPARE(started_->Keys(), QStringList());
-        Type(valueBox_, "water");
+        TypeText(valueBox_, "water");
         QCOMPARE(started_->Keys(), (QStringList{"dalu"}));
         QCOMPARE(value_->toPlainText(), "water");
         QCOMPARE(keyBox_->text(), "zz");
-        Type(keyBox_, "b");
+        TypeText(keyBox_, "b");
         QCOMPARE(started_->Keys(), QStringList());
         QCOMPARE(valueBox_->text(), "water");
     }
@@ -235,7 +225,7 @@ class BehaviourTest : public QObject {
         QFETCH(QString, box);
         QFETCH(QString, typed);
         QTest::mouseClick(selector_->Item(1), Qt::LeftButton);
-        Type(started_->Control(box.toLatin1().constData()), typed);
+        TypeText(started_->Control(box.toLatin1().constData()), typed);
         const auto* rows = qobject_cast<const TKeyListModel*>(list_->model());
         QVERIFY(rows->rowCount() > 0);
         const TKeyValue* first = Dict2->Entries().data();
@@ -290,8 +280,8 @@ class BehaviourTest : public QObject {
         auto* stayOnTop = started_->Control<QCheckBox>("CheckBox1");
         form->resize(form->width(), 110);  // a list of a few rows, so that it scrolls
         QTest::mouseClick(selector_->Item(1), Qt::LeftButton);
-        Type(keyBox_, "zz");
-        Type(valueBox_, "a");
+        TypeText(keyBox_, "zz");
+        TypeText(valueBox_, "a");
         QCOMPARE(started_->Keys(), (QStringList{"tree", "water", "rain", "coffee"}));
         QTest::keyClick(list_, Qt::Key_End);
         QVERIFY(list_->verticalScrollBar()->value() > 0);

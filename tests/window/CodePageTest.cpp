@@ -9,15 +9,6 @@
 
 #include "FormFixture.h"
 
-namespace {
-
-void Type(QWidget* box, const QString& text) {
-    box->setFocus();
-    for (const QChar character : text) TypeKey(box, character);
-}
-
-}  // namespace
-
 class CodePageTest : public QObject {
     Q_OBJECT
 
@@ -38,10 +29,10 @@ class CodePageTest : public QObject {
         auto* value = started.Control<QPlainTextEdit>("mResultValue");
         QCOMPARE(value->toPlainText(), "café au lait");
 
-        Type(started.Control<QLineEdit>("eSearch1"), "é");
+        TypeText(started.Control<QLineEdit>("eSearch1"), "é");
         QCOMPARE(started.Keys(), (QStringList{"Été"}));
         QCOMPARE(value->toPlainText(), "summer € 5");
-        Type(started.Control<QLineEdit>("eSearch2"), "é");
+        TypeText(started.Control<QLineEdit>("eSearch2"), "é");
         QCOMPARE(started.Keys(), (QStringList{"Straße"}));
     }
 };

@@ -1,14 +1,15 @@
 #include <QTest>
 
 #include "Dictionaries.h"
-#include "LineReader.h"
+#include "FormFixture.h"
 
 namespace {
 
+// A dictionary loaded, as the window loads its own, from `bytes` written beside the test.
 std::unique_ptr<TDictionary> DictionaryOf(std::string_view bytes) {
+    PutDictionary("LUMARO1.TXT", bytes);
     auto dictionary = std::make_unique<TDictionary>();
-    TMemoryFile file(bytes);
-    dictionary->AppendText(ReadText(file, kLineReaderCapacity));
+    LoadDictionaryFile("LUMARO1.TXT", *dictionary);
     return dictionary;
 }
 

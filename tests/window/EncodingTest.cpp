@@ -10,7 +10,6 @@
 #include "Dictionaries.h"
 #include "FormFixture.h"
 #include "RadioGroup.h"
-#include "SystemFile.h"
 #include "TextCodec.h"
 
 namespace {
@@ -34,11 +33,6 @@ const QStringList kUtf8KeysAsWindows1252 = {"StraÃŸe", "cafÃ©", "oak", "road
 
 // The first dictionary is the Windows-1252 file, the second the UTF-8 one.
 enum TFile { kWindows1252File, kUtf8File };
-
-void Type(QWidget* box, const QString& text) {
-    box->setFocus();
-    for (const QChar character : text) TypeKey(box, character);
-}
 
 }  // namespace
 
@@ -72,11 +66,11 @@ class EncodingTest : public QObject {
     void switchingBackUsesTheFirstFilesEncodingAgain() {
         Start(kWindows1252, kUtf8);
         Choose(kUtf8File);
-        Type(started_->Control("eSearch1"), "é");
+        TypeText(started_->Control("eSearch1"), "é");
         QCOMPARE(started_->Keys(), kSystemHasAnsiCodePage ? QStringList{} : QStringList{"café"});
         Choose(kWindows1252File);
         QCOMPARE(started_->Keys(), kKeys);
-        Type(started_->Control("eSearch2"), "é");
+        TypeText(started_->Control("eSearch2"), "é");
         QCOMPARE(started_->Keys(), QStringList{"coffee"});
         QCOMPARE(Value(), "café");
     }
@@ -131,7 +125,7 @@ class EncodingTest : public QObject {
         Start(kWindows1252, kUtf8);
         Choose(TFile(file));
         const TShownBoxes boxes =
-            WatchBoxes([&] { Type(started_->Control(box.toLatin1().constData()), typed); });
+            WatchBoxes([&] { TypeText(started_->Control(box.toLatin1().constData()), typed); });
         QCOMPARE(boxes.count, 0);
         QCOMPARE(started_->Keys(), keys);
         QCOMPARE(Value(), value);
@@ -173,7 +167,7 @@ class EncodingTest : public QObject {
         Start(std::string(kUtf8) + "na\xEFve:simple\r\n", kUtf8);
         QCOMPARE(Dict1->Encoding(), TTextEncoding::CodePage);
         QCOMPARE(started_->Keys(), kUtf8KeysAsWindows1252 + QStringList{"naïve"});
-        Type(started_->Control("eSearch1"), "ï");
+        TypeText(started_->Control("eSearch1"), "ï");
         QCOMPARE(started_->Keys(), QStringList{"naïve"});
         QCOMPARE(Value(), "simple");
     }
@@ -194,7 +188,7 @@ class EncodingTest : public QObject {
         QTest::keyClick(list, Qt::Key_End);
         TypeKey(list, "s");
         QCOMPARE(list->ItemIndex(), 0);  // the key starts with its "S"
-        Type(started_->Control("eSearch1"), "str");
+        TypeText(started_->Control("eSearch1"), "str");
         QCOMPARE(started_->Keys(), QStringList{"Straße"});
     }
 

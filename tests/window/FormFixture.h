@@ -15,8 +15,8 @@
 
 #include "ListBox.h"
 #include "ShownBoxes.h"
-#include "SystemFile.h"
 #include "TextCodec.h"
+#include "TextEncoding.h"
 #include "TypeKey.h"
 #include "Unit1.h"
 
@@ -63,9 +63,15 @@ struct TStartedForm {
     std::unique_ptr<TForm1> form;
     TShownBoxes boxes;
 
-    bool Start() {
+    // Creates the window; its start-up runs, and the error boxes it shows are read and closed.
+    void Create() {
         boxes = WatchBoxes([this] { form = std::make_unique<TForm1>(); });
         Form1 = form.get();
+    }
+
+    // Creates the window unless that is done, shows it and waits until it is active.
+    bool Start() {
+        if (!form) Create();
         form->show();
         form->activateWindow();
         return QTest::qWaitForWindowActive(form.get());

@@ -1,6 +1,7 @@
 // The main window's layout, splitter, focus order and accelerators.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDebug>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -16,9 +17,8 @@
 #include <memory>
 
 #include "Align.h"
+#include "FormFixture.h"
 #include "RadioGroup.h"
-#include "ShownBoxes.h"
-#include "Unit1.h"
 
 namespace {
 
@@ -41,18 +41,21 @@ QList<std::pair<const char*, QRect>> GeometryTable(int W, int H, int P) {
     };
 }
 
+// The controls of `started` that are not where GeometryTable(W, H, P) puts them, each with where
+// it is and then where it belongs; empty when every one is in its place.
+QString Misplaced(const TStartedForm& started, int W, int H, int P) {
+    QString misplaced;
+    for (const auto& [name, bounds] : GeometryTable(W, H, P)) {
+        const QRect geometry = started.Control(name)->geometry();
+        if (geometry != bounds) QDebug(&misplaced) << name << geometry << bounds << ";";
+    }
+    return misplaced;
+}
+
 // A radio item has no name of its own: it is known by its caption.
 QString NameOf(const QWidget* widget) {
     if (auto* item = qobject_cast<const QRadioButton*>(widget)) return item->text();
     return widget ? widget->objectName() : QString("(none)");
-}
-
-// The window as start-up leaves it where there are no dictionaries beside this test (the error
-// boxes of both files are closed).
-std::unique_ptr<TForm1> NewForm() {
-    std::unique_ptr<TForm1> form;
-    WatchBoxes([&form] { form = std::make_unique<TForm1>(); });
-    return form;
 }
 
 }  // namespace
@@ -60,7 +63,7 @@ std::unique_ptr<TForm1> NewForm() {
 class LayoutTest : public QObject {
     Q_OBJECT
   private slots:
-    void cleanup() { form_.reset(); }
+    void cleanup() { started_.reset(); }
 
     void windowAsDesigned();
     void startUpWithoutDictionariesLaysOut();
@@ -82,39 +85,35 @@ class LayoutTest : public QObject {
     void accelerators();
     void labelAcceleratorSelectsTheBoxText();
     void valueBoxKeys();
+    void buttonsTakeClicksAnywhereInTheirBounds_data();
+    void buttonsTakeClicksAnywhereInTheirBounds();
 
   private:
-    bool Show(bool startUpLayout, QSize client = {451, 236});
+    bool Show(QSize client = {451, 236});
     template <class T = QWidget>
     T* Control(const char* name) const {
-        T* control = form_->findChild<T*>(name);
-        if (!control) qFatal("no control %s", name);
-        return control;
+        return started_->Control<T>(name);
     }
+    TForm1* Form() const { return started_->form.get(); }
     void Drag(int dx, bool release = true);
     void Resize(QSize client);
 
-    std::unique_ptr<TForm1> form_;
+    // The window as the program starts it; there are no dictionaries beside this test, so
+    // start-up tells of both files (their boxes are closed) and lays the window out all the same.
+    std::unique_ptr<TStartedForm> started_;
 };
 
-// Shows a new window; with `startUpLayout`, aligned once more as the end of start-up aligns it.
-bool LayoutTest::Show(bool startUpLayout, QSize client) {
-    form_ = NewForm();
-    if (startUpLayout) {
-        SetAlign(Control("mResultValue"), alClient);
-        SetAlign(Control("ValuePanel"), alClient);
-        SetAlign(Control("ListBox1"), alClient);
-    }
-    form_->show();
-    form_->activateWindow();
-    if (!QTest::qWaitForWindowActive(form_.get())) return false;
+// Starts the window, unless the test has created it already, and sizes its client area.
+bool LayoutTest::Show(QSize client) {
+    if (!started_) started_ = std::make_unique<TStartedForm>();
+    if (!started_->Start()) return false;
     if (client.isValid()) Resize(client);
     return true;
 }
 
 // The scroll area shows or hides its bars from the event loop, after a resize.
 void LayoutTest::Resize(QSize client) {
-    form_->resize(client);
+    Form()->resize(client);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
@@ -127,33 +126,34 @@ void LayoutTest::Drag(int dx, bool release) {
 }
 
 void LayoutTest::windowAsDesigned() {
-    QVERIFY(Show(true, {}));
-    QCOMPARE(form_->objectName(), "Form1");
-    QCOMPARE(form_->windowTitle(), "Quorvel");
-    QCOMPARE(form_->frameGeometry(), QRect(2, 107, 459, 263));
-    QCOMPARE(form_->font().pointSize(), 8);
-    QVERIFY(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(Show({}));
+    QCOMPARE(Form()->objectName(), "Form1");
+    QCOMPARE(Form()->windowTitle(), "Quorvel");
+    QCOMPARE(Form()->frameGeometry(), QRect(2, 107, 459, 263));
+    QCOMPARE(Form()->font().pointSize(), 8);
+    QVERIFY(Form()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(Form()->windowFlags() & Qt::WindowMaximizeButtonHint);
 
-    form_->resize(3, 2);  // no minimum size
-    QCOMPARE(form_->size(), QSize(3, 2));
+    Form()->resize(3, 2);  // no minimum size
+    QCOMPARE(Form()->size(), QSize(3, 2));
 }
 
 // Without dictionaries, start-up tells of both files and lays the window out all the same: the
 // key list, the value pane and the value box leave the places of the form description.
 void LayoutTest::startUpWithoutDictionariesLaysOut() {
-    form_ = NewForm();
+    started_ = std::make_unique<TStartedForm>();
+    started_->Create();
     QCOMPARE(Control("eSearch1")->width(), 121);  // the bars have not been sized at run time yet
 
-    QVERIFY(Show(false));
-    for (const auto& [name, bounds] : GeometryTable(451, 236, 161))
-        QCOMPARE(Control(name)->geometry(), bounds);
+    QVERIFY(Show());
+    QCOMPARE(started_->boxes.count, 2);
+    QCOMPARE(Misplaced(*started_, 451, 236, 161), QString());
     QCOMPARE(Control<QPlainTextEdit>("mResultValue")->toPlainText(), "");
     QVERIFY(!Control("Memo1")->isVisible());
 }
 
 void LayoutTest::designedFigures() {
-    QVERIFY(Show(true));
+    QVERIFY(Show());
     QCOMPARE(Control("ListBox1")->geometry(), QRect(1, 34, 159, 152));
     QCOMPARE(Control("mResultValue")->geometry(), QRect(1, 33, 280, 153));
     QCOMPARE(Control("eSearch1")->width(), 119);
@@ -163,8 +163,8 @@ void LayoutTest::designedFigures() {
     QCOMPARE(Control<TRadioGroup>("rgDBase")->Item(0)->geometry(), QRect(8, 14, 99, 16));
     QCOMPARE(Control<TRadioGroup>("rgDBase")->Item(1)->geometry(), QRect(107, 14, 99, 16));
     QCOMPARE(Control("CheckBox1")->geometry(), QRect(248, 16, 97, 17));
-    QVERIFY(!form_->HorzScrollBar()->isVisible());
-    QVERIFY(!form_->VertScrollBar()->isVisible());
+    QVERIFY(!Form()->HorzScrollBar()->isVisible());
+    QVERIFY(!Form()->VertScrollBar()->isVisible());
 }
 
 void LayoutTest::startUpGeometry_data() {
@@ -184,20 +184,19 @@ void LayoutTest::startUpGeometry() {
     QFETCH(QSize, client);
     QFETCH(bool, horizontal);
     QFETCH(bool, vertical);
-    QVERIFY(Show(true, client));
+    QVERIFY(Show(client));
 
-    QCOMPARE(form_->HorzScrollBar()->isVisible(), horizontal);
-    QCOMPARE(form_->VertScrollBar()->isVisible(), vertical);
+    QCOMPARE(Form()->HorzScrollBar()->isVisible(), horizontal);
+    QCOMPARE(Form()->VertScrollBar()->isVisible(), vertical);
     // The controls are laid out in the visible part, or in what they need when that is larger.
-    const int extent = form_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int extent = Form()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize visible = client - QSize(vertical ? extent : 0, horizontal ? extent : 0);
     const QSize area = visible.expandedTo({161 + 8, 49});
-    for (const auto& [name, bounds] : GeometryTable(area.width(), area.height(), 161))
-        QCOMPARE(std::make_pair(name, Control(name)->geometry()), std::make_pair(name, bounds));
+    QCOMPARE(Misplaced(*started_, area.width(), area.height(), 161), QString());
 }
 
 void LayoutTest::wideningGrowsOnlyTheValueSide() {
-    QVERIFY(Show(true));
+    QVERIFY(Show());
     Resize({551, 236});
     QCOMPARE(Control("Panel1")->width(), 161);
     QCOMPARE(Control("eSearch1")->width(), 119);
@@ -208,7 +207,7 @@ void LayoutTest::wideningGrowsOnlyTheValueSide() {
 }
 
 void LayoutTest::keyListItemsAre13PixelsHigh() {
-    QVERIFY(Show(true));
+    QVERIFY(Show());
     auto* list = Control<QListView>("ListBox1");
     QStringListModel keys(QStringList(40, "abandon"));
     list->setModel(&keys);
@@ -238,16 +237,15 @@ void LayoutTest::splitterDrag() {
     QFETCH(int, clientWidth);
     QFETCH(int, dx);
     QFETCH(int, keyPane);
-    QVERIFY(Show(true, {clientWidth, 236}));
+    QVERIFY(Show({clientWidth, 236}));
     Drag(dx);
-    for (const auto& [name, bounds] : GeometryTable(clientWidth, 236, keyPane))
-        QCOMPARE(std::make_pair(name, Control(name)->geometry()), std::make_pair(name, bounds));
+    QCOMPARE(Misplaced(*started_, clientWidth, 236, keyPane), QString());
 }
 
 // While dragging, only the bar moves; it inverts every other pixel beneath it.
 void LayoutTest::splitterBarInvertsACheckerboard() {
-    QVERIFY(Show(true));
-    QWidget* client = form_->Client();
+    QVERIFY(Show());
+    QWidget* client = Form()->Client();
     const QImage before = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
     Drag(50, false);
     const QImage during = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -280,7 +278,7 @@ void LayoutTest::splitterBarInvertsACheckerboard() {
 }
 
 void LayoutTest::escapeCancelsADrag() {
-    QVERIFY(Show(true));
+    QVERIFY(Show());
     Drag(50, false);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::mouseRelease(Control("Splitter1"), Qt::LeftButton, {}, QPoint(54, 90));
@@ -292,15 +290,14 @@ void LayoutTest::escapeCancelsADrag() {
 }
 
 void LayoutTest::collapsedPaneReopens() {
-    QVERIFY(Show(true));
+    QVERIFY(Show());
     Drag(-200);
     QCOMPARE(Control("Panel1")->width(), 0);
     QCOMPARE(Control("Splitter1")->x(), 0);
     Resize({500, 236});  // a later layout keeps the collapsed pane before the splitter
 
     Drag(100);
-    for (const auto& [name, bounds] : GeometryTable(500, 236, 100))
-        QCOMPARE(std::make_pair(name, Control(name)->geometry()), std::make_pair(name, bounds));
+    QCOMPARE(Misplaced(*started_, 500, 236, 100), QString());
 }
 
 void LayoutTest::tabCycle_data() {
@@ -317,7 +314,7 @@ void LayoutTest::tabCycle_data() {
 void LayoutTest::tabCycle() {
     QFETCH(int, dictionary);
     QFETCH(QStringList, cycle);
-    QVERIFY(Show(true));
+    QVERIFY(Show());
     Control<TRadioGroup>("rgDBase")->SetItemIndex(dictionary);
 
     QStringList forward{NameOf(QApplication::focusWidget())};
@@ -369,7 +366,7 @@ void LayoutTest::accelerators() {
     QFETCH(QString, to);
     QFETCH(int, dictionary);
     QFETCH(int, clicks);
-    QVERIFY(Show(true));
+    QVERIFY(Show());
     auto* group = Control<TRadioGroup>("rgDBase");
     QSignalSpy spy(group, &TRadioGroup::Click);
     QWidget* start = from == "&Quorvel" ? group->Item(0) : Control(qPrintable(from));
@@ -387,7 +384,7 @@ void LayoutTest::accelerators() {
 }
 
 void LayoutTest::labelAcceleratorSelectsTheBoxText() {
-    QVERIFY(Show(true));
+    QVERIFY(Show());
     auto* box = Control<QLineEdit>("eSearch2");
     box->setText("abandon");
     QTest::keyClick(Control("ListBox1"), Qt::Key_V, Qt::AltModifier);
@@ -396,7 +393,7 @@ void LayoutTest::labelAcceleratorSelectsTheBoxText() {
 }
 
 void LayoutTest::valueBoxKeys() {
-    QVERIFY(Show(true));
+    QVERIFY(Show());
     auto* box = Control<QPlainTextEdit>("mResultValue");
     box->setPlainText(QString("word ").repeated(200));
     box->setFocus();
@@ -413,6 +410,35 @@ void LayoutTest::valueBoxKeys() {
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(NameOf(QApplication::focusWidget()), "&Quorvel");
     QVERIFY(box->toPlainText().endsWith("ab"));
+}
+
+void LayoutTest::buttonsTakeClicksAnywhereInTheirBounds_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QPoint>("at");  // in the button
+    QTest::addColumn<int>("dictionary");
+    QTest::addColumn<bool>("stayOnTop");
+    // Each 99 x 16 item and the 97 x 17 check box, well right of their captions.
+    QTest::newRow("the right end of the second item") << "&English" << QPoint(95, 8) << 1 << false;
+    QTest::newRow("the bottom right corner of the second item")
+        << "&English" << QPoint(98, 15) << 1 << false;
+    QTest::newRow("the right end of the check box") << "CheckBox1" << QPoint(93, 8) << 0 << true;
+}
+
+void LayoutTest::buttonsTakeClicksAnywhereInTheirBounds() {
+    QFETCH(QString, button);
+    QFETCH(QPoint, at);
+    QFETCH(int, dictionary);
+    QFETCH(bool, stayOnTop);
+    QVERIFY(Show());
+    auto* group = Control<TRadioGroup>("rgDBase");
+    QWidget* target = button == "&English" ? group->Item(1) : Control(qPrintable(button));
+    QVERIFY(target->rect().contains(at));
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+
+    QCOMPARE(group->ItemIndex(), dictionary);
+    QCOMPARE(Control<QCheckBox>("CheckBox1")->isChecked(), stayOnTop);
+    QCOMPARE(QApplication::focusWidget(), target);
 }
 
 QTEST_MAIN(LayoutTest)

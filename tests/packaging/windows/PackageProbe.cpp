@@ -2,8 +2,12 @@
 // once the main window is shown, writes what it shows to the file named by LUMARO_PROBE_REPORT,
 // in UTF-8, one fact a line, and quits. Boxes that pop up before the window (a dictionary that
 // cannot be opened) are reported and closed, so the start-up carries on as it would for a user.
+// The window's place is the one Windows itself reports, frame included.
+#include <windows.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QGenericPlugin>
@@ -39,8 +43,36 @@ void ReportShown(const QString& name, const QWidget* window) {
     Report(name + " value=" + value->toPlainText());
 }
 
+// The native window: its rectangle on the screen, whether it is shown and whether it stays on top.
+QString NativeState(const QWidget* window) {
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    RECT frame{};
+    GetWindowRect(handle, &frame);
+    const bool topmost = GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_TOPMOST;
+    return QString("frame=%1,%2 %3x%4 visible=%5 topmost=%6")
+        .arg(frame.left)
+        .arg(frame.top)
+        .arg(frame.right - frame.left)
+        .arg(frame.bottom - frame.top)
+        .arg(IsWindowVisible(handle) ? 1 : 0)
+        .arg(topmost ? 1 : 0);
+}
+
+// "Stay on top" on and off again, as a click does it.
+void ReportStayOnTop(QWidget* window) {
+    auto* stayOnTop = window->findChild<QCheckBox*>("CheckBox1");
+    if (!stayOnTop) return Report("missing CheckBox1");
+    for (const char* step : {"on", "off"}) {
+        stayOnTop->click();
+        QCoreApplication::processEvents();
+        Report(QString("stay on top %1: ").arg(step) + NativeState(window));
+    }
+}
+
 void Inspect(QWidget* window) {
     Report("title=" + window->windowTitle());
+    Report(NativeState(window));
+    ReportStayOnTop(window);
     ReportShown("Dict1", window);
     // The selector starts on the first dictionary; choosing its other item shows the second.
     QRadioButton* other = nullptr;
@@ -57,6 +89,7 @@ void Poll(QTimer* timer) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QDialog*>(widget); box && box->isVisible()) {
             Report("box " + ShownText(box));
+            Report("box-title=" + box->windowTitle());
             box->reject();
             return;
         }

@@ -2,7 +2,8 @@
 # Makes the Windows zip, checks what it holds, unzips it into a folder whose path has a blank and
 # a letter above ASCII, and starts Lumaro.exe from another current directory under Wine, on a
 # virtual X display, with the probe plugin loaded: the window must show both dictionaries and the
-# first value. Then again without LUMARO2.TXT: the error box must name its full Windows path.
+# first value, in its frame's place. Then again without LUMARO2.TXT: the error box, titled
+# "Lumaro", must name its full Windows path.
 #   package-test.sh <cpack> <build dir> <probe plugin>
 set -euo pipefail
 cpack=$1 build=$2 probe=$3
@@ -95,8 +96,13 @@ cp "$target/LUMARO1.TXT" "$target/LUMARO2.TXT" "$work/"
 
 run "both dictionaries" "$windows_target\\Lumaro.exe"
 ! grep -q '^box ' "$work/report" || fail "a box was shown"
+# The frame where it was laid out, as Windows reports it (and Wine draws it in its own desktop);
+# "Stay on top" switches the native window's flag, and the window stays shown and in place.
+frame="frame=2,107 459x263 visible=1"
 for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" \
-            "$(value Dict1 "$work/LUMARO1.TXT")" "$(keys Dict2 "$work/LUMARO2.TXT")"; do
+            "$(value Dict1 "$work/LUMARO1.TXT")" "$(keys Dict2 "$work/LUMARO2.TXT")" \
+            "$frame topmost=0" "stay on top on: $frame topmost=1" \
+            "stay on top off: $frame topmost=0"; do
     grep -qxF "$line" "$work/report" || fail "expected '$line'"
 done
 [ -z "$(ls -A "$work/cwd")" ] || fail "the run wrote into the current directory"
@@ -106,6 +112,7 @@ run "without LUMARO2.TXT" "$windows_target\\Lumaro.exe"
 box="box Cannot open file $windows_target\\LUMARO2.TXT."
 [ "$(grep -c '^box ' "$work/report")" -eq 1 ] || fail "expected one box"
 grep -qxF "$box" "$work/report" || fail "expected '$box'"
+grep -qxF "box-title=Lumaro" "$work/report" || fail "expected the box titled 'Lumaro'"
 for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" "$(value Dict1 "$work/LUMARO1.TXT")"; do
     grep -qxF "$line" "$work/report" || fail "expected '$line' after the box"
 done

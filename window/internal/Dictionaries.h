@@ -1,6 +1,6 @@
 // The program's two dictionaries, and the lookups the window makes by the selector's index.
-#ifndef LUMARO_WINDOW_DICTIONARIES_H
-#define LUMARO_WINDOW_DICTIONARIES_H
+#ifndef LUMARO_WINDOW_INTERNAL_DICTIONARIES_H
+#define LUMARO_WINDOW_INTERNAL_DICTIONARIES_H
 
 #include <memory>
 #include <string_view>

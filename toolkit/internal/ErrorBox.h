@@ -1,6 +1,6 @@
 // The error box: how an error reaches the user.
-#ifndef LUMARO_TOOLKIT_ERRORBOX_H
-#define LUMARO_TOOLKIT_ERRORBOX_H
+#ifndef LUMARO_TOOLKIT_INTERNAL_ERRORBOX_H
+#define LUMARO_TOOLKIT_INTERNAL_ERRORBOX_H
 
 #include <QString>
 

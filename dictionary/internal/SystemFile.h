@@ -1,21 +1,18 @@
 // The operating-system services the dictionary core needs: the executable's path, a file opened
 // for shared reading, and large blocks of memory. SystemFile.cpp has one branch per system.
-#ifndef LUMARO_DICTIONARY_SYSTEMFILE_H
-#define LUMARO_DICTIONARY_SYSTEMFILE_H
+#ifndef LUMARO_DICTIONARY_INTERNAL_SYSTEMFILE_H
+#define LUMARO_DICTIONARY_INTERNAL_SYSTEMFILE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// Characters that end a directory in a path of this system; and whether the system has an ANSI
-// code page, in which every text file is read.
+// Characters that end a directory in a path of this system.
 #ifdef _WIN32
 inline constexpr std::string_view kPathDelimiters = "\\:";
-inline constexpr bool kSystemHasAnsiCodePage = true;
 #else
 inline constexpr std::string_view kPathDelimiters = "/";
-inline constexpr bool kSystemHasAnsiCodePage = false;
 #endif
 
 // The path up to and including its last delimiter; empty when it has none.

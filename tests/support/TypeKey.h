@@ -1,6 +1,6 @@
 // Typing into a widget as the system would, for the tests of the toolkit and the window.
-#ifndef LUMARO_TESTS_TOOLKIT_TYPEKEY_H
-#define LUMARO_TESTS_TOOLKIT_TYPEKEY_H
+#ifndef LUMARO_TESTS_SUPPORT_TYPEKEY_H
+#define LUMARO_TESTS_SUPPORT_TYPEKEY_H
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,6 +17,12 @@ inline void TypeKey(QWidget* widget, const QString& key, quint64 timestamp = 0) 
         event.setTimestamp(timestamp);
         QApplication::sendEvent(widget, &event);
     }
+}
+
+// Gives `widget` the focus and types `text` into it, one key a character.
+inline void TypeText(QWidget* widget, const QString& text) {
+    widget->setFocus();
+    for (const QChar character : text) TypeKey(widget, character);
 }
 
 #endif

@@ -1,8 +1,8 @@
 // Byte scans over a dictionary's buffers, 16 or 32 bytes at a time where the processor can.
 // The loader splits lines with them and the lookup finds search texts with them, both through
 // one table of them chosen for the processor.
-#ifndef LUMARO_DICTIONARY_SCAN_H
-#define LUMARO_DICTIONARY_SCAN_H
+#ifndef LUMARO_DICTIONARY_INTERNAL_SCAN_H
+#define LUMARO_DICTIONARY_INTERNAL_SCAN_H
 
 #include <cstddef>
 #include <cstdint>

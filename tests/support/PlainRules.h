@@ -1,8 +1,8 @@
 // The loader's and the lookup's rules written the plain way, one byte and one entry at a time:
 // what the fast code is checked against, in the tests and in the fuzzer; and UTF-8 by its
 // definition.
-#ifndef LUMARO_TESTS_DICTIONARY_PLAINRULES_H
-#define LUMARO_TESTS_DICTIONARY_PLAINRULES_H
+#ifndef LUMARO_TESTS_SUPPORT_PLAINRULES_H
+#define LUMARO_TESTS_SUPPORT_PLAINRULES_H
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Lookup.h"
+#include "Dictionary.h"
 
 namespace plain {
 
@@ -37,8 +37,17 @@ inline std::vector<TEntry> Entries(std::string_view bytes) {
     return entries;
 }
 
+// ASCII letters in upper case, every other byte as it is: the fold of its own, so that a fault
+// in the core's fold is not copied here.
+inline std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
 inline bool Contains(std::string_view field, std::string_view text) {
-    return AsciiUpper(field).find(AsciiUpper(text)) != std::string::npos;
+    return Upper(field).find(Upper(text)) != std::string::npos;
 }
 
 // The positions of the entries whose Key (or Value) contains `text`.

@@ -1,6 +1,6 @@
 // Watching for the error boxes an action shows, for tests.
-#ifndef LUMARO_TESTS_TOOLKIT_SHOWNBOXES_H
-#define LUMARO_TESTS_TOOLKIT_SHOWNBOXES_H
+#ifndef LUMARO_TESTS_SUPPORT_SHOWNBOXES_H
+#define LUMARO_TESTS_SUPPORT_SHOWNBOXES_H
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The tables of the scans built for instruction sets beyond the baseline, each in a file of its
 // own compiled for that set. Scan.cpp hands them out on processors that can run them.
-#ifndef LUMARO_DICTIONARY_SCANBUILDS_H
-#define LUMARO_DICTIONARY_SCANBUILDS_H
+#ifndef LUMARO_DICTIONARY_INTERNAL_SCANBUILDS_H
+#define LUMARO_DICTIONARY_INTERNAL_SCANBUILDS_H
 
 #include "Scan.h"
 

@@ -1,8 +1,8 @@
 // The scans of Scan.h, written once over a small vector interface and compiled for several
 // instruction sets. Included only by the Scan*.cpp files; everything here has internal linkage so
 // that code built for one instruction set is never shared with another translation unit.
-#ifndef LUMARO_DICTIONARY_SCANKERNELS_H
-#define LUMARO_DICTIONARY_SCANKERNELS_H
+#ifndef LUMARO_DICTIONARY_INTERNAL_SCANKERNELS_H
+#define LUMARO_DICTIONARY_INTERNAL_SCANKERNELS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The key list's rows: the keys of one result list.
-#ifndef LUMARO_WINDOW_KEYLISTMODEL_H
-#define LUMARO_WINDOW_KEYLISTMODEL_H
+#ifndef LUMARO_WINDOW_INTERNAL_KEYLISTMODEL_H
+#define LUMARO_WINDOW_INTERNAL_KEYLISTMODEL_H
 
 #include <QAbstractListModel>
 

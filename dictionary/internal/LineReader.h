@@ -1,6 +1,6 @@
 // The line reader: how the bytes of a file become its text, and the text its entries.
-#ifndef LUMARO_DICTIONARY_LINEREADER_H
-#define LUMARO_DICTIONARY_LINEREADER_H
+#ifndef LUMARO_DICTIONARY_INTERNAL_LINEREADER_H
+#define LUMARO_DICTIONARY_INTERNAL_LINEREADER_H
 
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +12,7 @@
 
 #include "Dictionary.h"
 #include "Scan.h"
+#include "Text.h"
 
 inline constexpr std::size_t kMaxLineLength = 4096;    // a longer line yields only this much
 inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
