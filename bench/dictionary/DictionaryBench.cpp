@@ -4,7 +4,8 @@
 //                             as large as all keys together: the speed of memory;
 //   Utf8Check/Fastest, Utf8Check/Portable  the UTF-8 check that loading makes, over the text
 //                             in the pieces the loader reads, in the fastest build the processor
-//                             runs and in the build every processor runs; what it adds to Load;
+//                             runs and in the build every processor runs, the text read from
+//                             memory (the loader checks each piece while it is in the cache);
 //   PlainScanKey, PlainScanValue  the plain rule, folding every field into a temporary and
 //                             searching it; the fast results must equal its results.
 // FilterByValue counts the whole text as bytes processed and FilterByKey the keys, so that
