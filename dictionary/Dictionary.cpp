@@ -69,6 +69,7 @@ void TDictionary::AppendText(TText text) {
     keysSize_ = keysSize;
     entries_ = std::move(entries);
     count_ = count;
+    if (text.encoding != TTextEncoding::Utf8) encoding_ = text.encoding;
 }
 
 void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std::size_t capacity) {
@@ -82,6 +83,7 @@ void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std:
         TSharedFile file(path);
         text = ReadText(file, capacity);
     }
+    if (kSystemHasAnsiCodePage) text.encoding = TTextEncoding::CodePage;
     try {
         dictionary.AppendText(std::move(text));
     } catch (const std::bad_alloc&) {

@@ -20,10 +20,10 @@ inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
 inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 
 // Reads all of `file` into one buffer, up to its first zero byte, and counts its line breaks on
-// the way, while each piece is still in the cache. `File` has Size() and Read(into, count), as
-// TSharedFile does. A file that shrinks while being read gives the bytes that were read; one that
-// grows gives the size it had when opened. Throws TLoadError(kCapacityError) for a text longer
-// than `capacity`, and whatever File::Read throws.
+// the way, while each piece is still in the cache, and checks whether it is UTF-8. `File` has
+// Size() and Read(into, count), as TSharedFile does. A file that shrinks while being read gives the
+// bytes that were read; one that grows gives the size it had when opened. Throws
+// TLoadError(kCapacityError) for a text longer than `capacity`, and whatever File::Read throws.
 template <class File>
 TText ReadText(File& file, std::size_t capacity) {
     // Reading one byte past the capacity tells a text that fills it from one that exceeds it.
@@ -41,6 +41,7 @@ TText ReadText(File& file, std::size_t capacity) {
     constexpr std::size_t kPiece = std::size_t{1} << 18;
     std::size_t lineBreaks = 0;
     const auto countEither = scan::Kernels().countEither;
+    TUtf8Check utf8;
     while (text.size < limit) {
         char* piece = text.buffer.Data() + text.size;
         std::size_t got = file.Read(piece, std::min(kPiece, limit - text.size));
@@ -48,11 +49,13 @@ TText ReadText(File& file, std::size_t capacity) {
         const void* zero = std::memchr(piece, 0, got);
         if (zero) got = static_cast<std::size_t>(static_cast<const char*>(zero) - piece);
         lineBreaks += countEither(piece, got, '\r', '\n');
+        utf8.Take(piece, got);
         text.size += got;
         if (zero) break;
     }
     if (text.size > capacity) throw TLoadError(std::string(kCapacityError));
     text.maxLines = lineBreaks + 1;
+    text.encoding = utf8.Valid() ? TTextEncoding::Utf8 : TTextEncoding::CodePage;
     return text;
 }
 
