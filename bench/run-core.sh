@@ -104,6 +104,10 @@ for field in ["Key", "Value"]:
         compare(f"FilterBy{field} {text!r} speed-up", ms(f"FilterBy{field}/{text}"),
                 "plain scan", ms(f"PlainScan{field}/{text}"), ">= 8x", faster_is_smaller=False)
 compare("Load", ms("Load"), "wc -l", external.get("wc"), "<= 3x")
+# The UTF-8 check alone, the text read from memory. The load checks each piece while it is in
+# the cache, so it adds less than this; bench/compare-load.sh measures what it adds.
+compare("UTF-8 check alone", ms("Utf8Check/Fastest"), "wc -l", external.get("wc"), "")
+compare("UTF-8 check alone, portable build", ms("Utf8Check/Portable"), "wc -l", external.get("wc"), "")
 
 memory = next((run for name, run in median.items() if name.startswith("Memory")), None)
 if memory:

@@ -63,6 +63,7 @@ void TDictionary::AppendText(TText text, std::size_t threads) {
     keysSize_ = keysSize;
     entries_ = std::move(entries);
     count_ = count;
+    if (text.encoding != TTextEncoding::Utf8) encoding_ = text.encoding;
 }
 
 void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std::size_t capacity) {
@@ -76,6 +77,7 @@ void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std:
         TSharedFile file(path);
         text = ReadText(file, capacity);
     }
+    if (kSystemHasAnsiCodePage) text.encoding = TTextEncoding::CodePage;
     try {
         dictionary.AppendText(std::move(text));
     } catch (const std::bad_alloc&) {

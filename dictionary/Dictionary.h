@@ -8,6 +8,7 @@
 
 #include "LoadError.h"
 #include "PageBuffer.h"
+#include "TextEncoding.h"
 
 // One entry. Both texts are bytes of its dictionary's buffer, never decoded.
 struct TKeyValue {
@@ -31,6 +32,9 @@ class TDictionary {
         return {reinterpret_cast<const TKeyValue*>(entries_.Data()), count_};
     }
 
+    // UTF-8 while every text appended was UTF-8 (as an empty dictionary is), else the code page.
+    TTextEncoding Encoding() const noexcept { return encoding_; }
+
     // Takes over `text` and appends one entry per line of it, splitting a large text on several
     // threads, or on `threads` where that is not 0. Throws std::bad_alloc, and then appends
     // nothing.
@@ -50,6 +54,7 @@ class TDictionary {
     std::size_t keysSize_ = 0;
     TPageBuffer entries_;
     std::size_t count_ = 0;
+    TTextEncoding encoding_ = TTextEncoding::Utf8;
 };
 
 // The largest text the line reader accepts: 16 GiB on 64-bit systems, 1 GiB on 32-bit ones. Far
@@ -58,6 +63,8 @@ inline constexpr std::size_t kLineReaderCapacity =
     sizeof(std::size_t) >= 8 ? std::size_t{1} << 34 : std::size_t{1} << 30;
 
 // Reads `fileName` from the executable's directory and appends its entries to `dictionary`.
+// Where the system has an ANSI code page the text is in it; elsewhere it is UTF-8 when its bytes
+// are valid UTF-8, and in the code page when they are not.
 // Throws TLoadError: "Cannot open file <full path>" when the file cannot be opened or read, and
 // "Text exceeds memo capacity" when its text is larger than `capacity` or does not fit in memory.
 // On failure nothing is appended.

@@ -9,6 +9,7 @@
 
 #include "Parallel.h"
 #include "SystemFile.h"
+#include "TextEncoding.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size
 }
 
 void SurveyText(TText& text, std::size_t threads) {
+    const char* const bytes = text.buffer.Data();
     const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
     std::vector<std::size_t> zeroAt(blocks);  // in each block, or its end
     text.blockLines.assign(blocks, 0);
@@ -209,22 +211,42 @@ void SurveyText(TText& text, std::size_t threads) {
     // A thread takes this many blocks at a time.
     constexpr std::size_t kBlocksPerRun = 256;
     const std::size_t runs = (blocks + kBlocksPerRun - 1) / kBlocksPerRun;
+    // Each run checks UTF-8 on its own, from a character's start: past at most three
+    // continuation bytes after its first block's start, up to where the next run's check starts.
+    // In valid UTF-8 no run then starts or ends inside a character; in any other text some run
+    // meets a byte it does not expect.
+    const auto checkFrom = [&](std::size_t run) {
+        std::size_t at = std::min(text.size, run * kBlocksPerRun * TText::kLineBlock);
+        for (int skipped = 0;
+             run != 0 && skipped < 3 && at < text.size && (bytes[at] & 0xC0) == 0x80; ++skipped)
+            ++at;
+        return at;
+    };
+    std::vector<unsigned char> runIsUtf8(runs);
     parallel::ForEachPart(runs, threads, [&](std::size_t run) {
+        std::size_t firstZero = SIZE_MAX;
         for (std::size_t block = run * kBlocksPerRun;
              block < std::min(blocks, (run + 1) * kBlocksPerRun); ++block) {
             const std::size_t start = block * TText::kLineBlock;
             const std::size_t length = std::min(TText::kLineBlock, text.size - start);
-            const void* zero = std::memchr(text.buffer.Data() + start, 0, length);
-            zeroAt[block] =
-                zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.buffer.Data())
-                     : start + length;
+            const void* zero = std::memchr(bytes + start, 0, length);
+            zeroAt[block] = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes)
+                                 : start + length;
+            if (zero) firstZero = std::min(firstZero, zeroAt[block]);
             text.blockLines[block] =
-                static_cast<std::uint32_t>(LineStartsIn(text.buffer.Data(), start, zeroAt[block]));
+                static_cast<std::uint32_t>(LineStartsIn(bytes, start, zeroAt[block]));
         }
+        const std::size_t from = checkFrom(run);
+        TUtf8Check check;
+        check.Take(bytes + from, std::max(from, std::min(checkFrom(run + 1), firstZero)) - from);
+        runIsUtf8[run] = check.Valid();
     });
     text.maxLines = 0;
+    text.encoding = TTextEncoding::Utf8;
     for (std::size_t block = 0; block < blocks; ++block) {
         text.maxLines += text.blockLines[block];
+        if (block % kBlocksPerRun == 0 && !runIsUtf8[block / kBlocksPerRun])
+            text.encoding = TTextEncoding::CodePage;
         if (zeroAt[block] < std::min(text.size, (block + 1) * TText::kLineBlock)) {
             // Nothing from the first zero byte on belongs to the text.
             text.size = zeroAt[block];

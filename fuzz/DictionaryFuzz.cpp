@@ -12,6 +12,7 @@
 #include "Lookup.h"
 #include "PlainRules.h"
 #include "Scan.h"
+#include "TextEncoding.h"
 
 namespace {
 
@@ -112,6 +113,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               plain::Filter(dictionary, text, false));
         Check(Positions(FilterByValue(dictionary, text), dictionary) ==
               plain::Filter(dictionary, text, true));
+    }
+
+    // The text is UTF-8 exactly when the definition says so, for each build of the check, however
+    // the text is split into pieces.
+    const std::string_view read = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+    const bool utf8 = plain::IsUtf8(read);
+    Check(dictionary.Encoding() == (utf8 ? TTextEncoding::Utf8 : TTextEncoding::CodePage));
+    for (const bool portable : {false, true}) {
+        TUtf8Check check(portable);
+        const std::size_t split = std::min<std::size_t>(textLength * 7, read.size());
+        check.Take(read.data(), split);
+        check.Take(read.data() + split, read.size() - split);
+        Check(check.Valid() == utf8);
     }
 
     // Each build of the scans, on its own, finds and counts what the plain rules do.

@@ -340,8 +340,10 @@ bool TListBox::TypeKey(const QKeyEvent& event) {
     return true;
 }
 
+// The rows are texts of bytes in one encoding: a character that it lacks is in none of them,
+// whatever a comparison without regard to case would make of it.
 int TListBox::FirstRowStartingWith(const QString& prefix) const {
-    if (!model()) return -1;
+    if (!model() || !codec_.Encode(prefix)) return -1;
     const int rows = model()->rowCount(rootIndex());
     for (int row = 0; row < rows; ++row) {
         const QString text = model()->index(row, modelColumn(), rootIndex()).data().toString();

@@ -6,6 +6,8 @@
 #include <QListView>
 #include <QString>
 
+#include "TextCodec.h"
+
 class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -22,7 +24,8 @@ class QResizeEvent;
 // first row. The time between keys is that of the key events' timestamps. A key event without
 // one (made by a program), and a character composed by an input method (a dead key and a
 // letter, say), which comes with no key event, count at the time that has passed since the
-// previous key.
+// previous key. A prefix holding a character that the rows' encoding (SetTextCodec) cannot
+// represent finds no row.
 //
 // A change of size keeps the selected row in view if it was (also when the list was shrunk to
 // nothing and grows again).
@@ -43,6 +46,9 @@ class TListBox : public QListView {
     int ItemIndex() const;
     // Selects `row` and scrolls it into view; -1 or a row out of range clears the selection.
     void SetItemIndex(int row);
+
+    // The encoding the rows' texts were decoded from; UTF-8 until set.
+    void SetTextCodec(const TTextCodec& codec) { codec_ = codec; }
 
     // Qt's own incremental search, replaced by the typed prefix.
     void keyboardSearch(const QString& search) override;
@@ -90,6 +96,7 @@ class TListBox : public QListView {
     template <typename Action>
     void AsUser(Action action);
 
+    TTextCodec codec_;
     QString typedPrefix_;
     quint64 lastTypedKeyTime_ = 0;
     QElapsedTimer sinceLastTypedKey_;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "ScreenText.h"
-
 TKeyListModel::TKeyListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void TKeyListModel::SetResult(TResultList result) {
+void TKeyListModel::SetResult(TResultList result, const TTextCodec& codec) {
     beginResetModel();
     result_.swap(result);
+    codec_ = codec;
     endResetModel();
     // `result` now holds the old rows and is released here, after the views have let go.
 }
@@ -36,5 +35,5 @@ QVariant TKeyListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || index.model() != this) return {};
     const TKeyValue* shown = Entry(index.row());
     if (!shown) return {};
-    return ScreenText(shown->Key);
+    return codec_.Decode(shown->Key);
 }

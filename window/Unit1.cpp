@@ -5,6 +5,8 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "Align.h"
@@ -16,7 +18,6 @@
 #include "Lookup.h"
 #include "Panel.h"
 #include "RadioGroup.h"
-#include "ScreenText.h"
 
 TForm1* Form1 = nullptr;
 
@@ -55,7 +56,7 @@ void TForm1::ListBox1Click() {
     if (!selected)
         mResultValue->clear();
     else
-        mResultValue->setPlainText(ScreenText(selected->Value));
+        mResultValue->setPlainText(ListBox1Items->Codec().Decode(selected->Value));
 }
 
 void TForm1::rgDBaseClick() { ShowAllEntries(rgDBase->ItemIndex()); }
@@ -89,7 +90,7 @@ void TForm1::CheckBox1Click() {
 
 void TForm1::ShowAllEntries(int index) {
     ListBox1Items->SetResult({});
-    ShowResult(ListAll(index));
+    ShowResult(ListAll(index), index);
 }
 
 // A search looks at its own box alone; an empty box shows the whole dictionary.
@@ -99,12 +100,26 @@ void TForm1::Search(const QString& text, TResultList (*filter)(int, std::string_
         ShowAllEntries(rgDBase->ItemIndex());
         return;
     }
-    ShowResult(filter(rgDBase->ItemIndex(), SystemBytes(text)));
+    const int index = rgDBase->ItemIndex();
+    // The search text in the dictionary's encoding; a character that the encoding lacks is in
+    // none of its entries.
+    const std::optional<std::string> bytes = CodecOf(index).Encode(text);
+    ShowResult(bytes ? filter(index, *bytes) : TResultList{}, index);
 }
 
-// Fills the list, selects its first item if there is one, and shows that item's value.
-void TForm1::ShowResult(TResultList result) {
-    ListBox1Items->SetResult(std::move(result));
+// Fills the list with a result of dictionary `index`, selects its first item if there is one,
+// and shows that item's value.
+void TForm1::ShowResult(TResultList result, int index) {
+    const TTextCodec codec = CodecOf(index);
+    ListBox1Items->SetResult(std::move(result), codec);
+    ListBox1->SetTextCodec(codec);
     if (ListBox1Items->rowCount() > 0) ListBox1->SetItemIndex(0);
     ListBox1Click();
+}
+
+// Each dictionary is shown, and searched, in the encoding its file was found to be in.
+TTextCodec TForm1::CodecOf(int index) const {
+    const TDictionary* dictionary = DictionaryAt(index);
+    if (dictionary && dictionary->Encoding() == TTextEncoding::CodePage) return systemCodePage_;
+    return TTextCodec::Utf8();
 }

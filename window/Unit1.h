@@ -6,6 +6,7 @@
 
 #include "Form.h"
 #include "Lookup.h"
+#include "TextCodec.h"
 
 class QLabel;
 class QLineEdit;
@@ -58,7 +59,8 @@ class TForm1 : public TForm {
   private:
     void ShowAllEntries(int index);
     void Search(const QString& text, TResultList (*filter)(int, std::string_view));
-    void ShowResult(TResultList result);
+    void ShowResult(TResultList result, int index);
+    TTextCodec CodecOf(int index) const;
 
     // Unit1Form.cpp: the form description and what builds the window from it.
     void CreateControls();
@@ -67,6 +69,8 @@ class TForm1 : public TForm {
 
     // ListBox1's items: the entries of the result it shows.
     TKeyListModel* ListBox1Items = nullptr;
+    // The encoding of a dictionary that is not UTF-8.
+    TTextCodec systemCodePage_ = TTextCodec::SystemCodePage();
 };
 
 extern TForm1* Form1;

@@ -2,6 +2,10 @@
 // each measured in the same run as what it is judged against:
 //   Memchr/File, Memchr/Keys  memchr for an absent byte over the whole text, and over a buffer
 //                             as large as all keys together: the speed of memory;
+//   Utf8Check/Fastest, Utf8Check/Portable  the UTF-8 check that loading makes, over the text
+//                             in the pieces the loader reads, in the fastest build the processor
+//                             runs and in the build every processor runs, the text read from
+//                             memory (the loader checks each piece while it is in the cache);
 //   PlainScanKey, PlainScanValue  the plain rule, folding every field into a temporary and
 //                             searching it; the fast results must equal its results.
 //   Memchr/Values/threads, Memchr/Keys/threads  memchr over the parts a search cuts the values
@@ -18,6 +22,7 @@
 // Exits with 1 when a fast result differs from the plain one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +42,7 @@
 #include "Lookup.h"
 #include "Parallel.h"
 #include "Scan.h"
+#include "TextEncoding.h"
 
 namespace {
 
@@ -196,6 +202,23 @@ int AbsentByte(std::string_view text) {
     throw std::runtime_error("the file holds every byte value; memchr has nothing to look for");
 }
 
+// The pieces are as large as the loader's; a valid text is checked to its end.
+void Utf8Check(benchmark::State& state, bool portable) {
+    constexpr std::size_t kPiece = std::size_t{1} << 18;
+    const std::string& text = data->text;
+    bool valid = false;
+    for (auto _ : state) {
+        TUtf8Check check(portable);
+        for (std::size_t at = 0; at < text.size(); at += kPiece)
+            check.Take(text.data() + at, std::min(kPiece, text.size() - at));
+        valid = check.Valid();
+        benchmark::DoNotOptimize(valid);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+    state.SetLabel(valid ? "UTF-8" : "not UTF-8");
+}
+
+// The text is cut at its first zero byte, so zero is absent from it.
 void Memchr(benchmark::State& state, std::string_view buffer) {
     for (auto _ : state) {
         const void* hit = std::memchr(buffer.data(), absentByte, buffer.size());
@@ -341,6 +364,8 @@ int main(int argc, char** argv) {
                           firstLoadMs)
             ->Iterations(1);
         RegisterBenchmark("Load", Load)->Unit(ms);
+        RegisterBenchmark("Utf8Check/Fastest", Utf8Check, false)->Unit(ms);
+        RegisterBenchmark("Utf8Check/Portable", Utf8Check, true)->Unit(ms);
         RegisterBenchmark("Memchr/File", Memchr, std::string_view(shared.text))->Unit(ms);
         RegisterBenchmark("Memchr/Keys", Memchr, std::string_view(shared.keys))->Unit(ms);
         RegisterBenchmark("Memchr/Values/threads", MemchrOnThreads, valueParts)->Unit(ms);

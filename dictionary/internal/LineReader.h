@@ -30,12 +30,14 @@ void TouchPages(const TPageBuffer& buffer, std::size_t threads = 0);
 // pages are written first (TouchPages), then read(0) is called. `read` must not throw.
 void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size_t threads = 0);
 
-// Cuts text.buffer[0, text.size) at its first zero byte and counts the lines that start in each
-// block of what is left, on several threads for a large text (on `threads`, where that is not
-// 0); sets text.size, blockLines and maxLines, which is then the number of lines.
+// Cuts text.buffer[0, text.size) at its first zero byte, counts the lines that start in each
+// block of what is left and checks whether it is UTF-8, on several threads for a large text (on
+// `threads`, where that is not 0); sets text.size, blockLines, maxLines, which is then the number
+// of lines, and encoding.
 void SurveyText(TText& text, std::size_t threads = 0);
 
-// Reads all of `file` into one buffer, up to its first zero byte, and counts its lines.
+// Reads all of `file` into one buffer, up to its first zero byte, counts its lines and checks
+// whether it is UTF-8 (SurveyText).
 // `File` has Size() and Read(into, count), as TSharedFile does. A file that shrinks while being
 // read gives the bytes that were read; one that grows gives the size it had when opened. Throws
 // TLoadError(kCapacityError) for a text longer than `capacity`, and whatever File::Read throws.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PageBuffer.h"
+#include "TextEncoding.h"
 
 // The bytes of a file up to its first zero byte, in one buffer.
 struct TText {
@@ -17,6 +18,7 @@ struct TText {
     std::size_t size = 0;
     std::size_t maxLines = 0;               // no fewer than its lines; its lines once surveyed
     std::vector<std::uint32_t> blockLines;  // the lines that start in each block, in order
+    TTextEncoding encoding = TTextEncoding::Utf8;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PlainRules.h"
+#include "TextEncoding.h"
 
 namespace {
 
@@ -232,6 +233,40 @@ TEST(SurveyText, EveryNumberOfThreadsCountsTheSameLines) {
             EXPECT_EQ(several.size, one.size);
             EXPECT_EQ(several.maxLines, one.maxLines);
             EXPECT_EQ(several.blockLines, one.blockLines);
+        }
+    }
+}
+
+// The survey checks UTF-8 in runs of 1 MiB on as many threads: characters of two to four bytes
+// across every run's start, a stray or missing continuation byte there, and a zero byte that
+// cuts a character, give the encoding of the text checked whole.
+TEST(SurveyText, ChecksUtf8AcrossItsRunsAsTheWholeText) {
+    constexpr std::size_t kRun = std::size_t{1} << 20;
+    const std::string characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    std::vector<std::string> texts;
+    for (const std::string& character : characters)
+        for (std::size_t shift = 0; shift < character.size(); ++shift) {
+            std::string bytes(kRun - shift, 'a');
+            while (bytes.size() < 3 * kRun + 10) bytes += character + "\n";
+            texts.push_back(bytes);
+            std::string stray = bytes;
+            stray[kRun] = '\x80';  // a continuation byte where none is expected, or one too many
+            texts.push_back(stray);
+            std::string cut = bytes;
+            cut[2 * kRun - 1] = 'a';  // a character's first byte, or its middle, replaced
+            texts.push_back(cut);
+            std::string zero = bytes;
+            zero[2 * kRun + 1] = '\0';  // the text ends inside a character, or between two
+            texts.push_back(zero);
+        }
+    for (const std::string& bytes : texts) {
+        const std::string_view text(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
+        for (const std::size_t threads : {1, 3}) {
+            TMemoryFile file(bytes);
+            TText surveyed = ReadText(file, kLineReaderCapacity);
+            surveyed.size = bytes.size();
+            SurveyText(surveyed, threads);
+            EXPECT_EQ(surveyed.encoding, EncodingOf(text)) << threads;
         }
     }
 }

@@ -56,6 +56,26 @@ TEST(LoadDictionaryFile, ReadsTheFileBesideTheExecutable) {
     EXPECT_EQ(dictionary[1].Value, "2");
 }
 
+// Where the system has an ANSI code page every file is in it; elsewhere the bytes decide.
+TEST(LoadDictionaryFile, RecordsTheEncodingOfTheFile) {
+    const TFileBesideExecutable utf8(
+        "Stra\xC3\x9F"
+        "e:road\r\n");
+    const TFileBesideExecutable codePage(
+        "Stra\xDF"
+        "e:road\r\n");
+    TDictionary fromUtf8;
+    TDictionary fromCodePage;
+    ASSERT_EQ(LoadError(utf8.Name(), fromUtf8), "");
+    ASSERT_EQ(LoadError(codePage.Name(), fromCodePage), "");
+    EXPECT_EQ(fromUtf8.Encoding(),
+              kSystemHasAnsiCodePage ? TTextEncoding::CodePage : TTextEncoding::Utf8);
+    EXPECT_EQ(fromCodePage.Encoding(), TTextEncoding::CodePage);
+    EXPECT_EQ(fromCodePage[0].Key,
+              "Stra\xDF"
+              "e");
+}
+
 TEST(LoadDictionaryFile, AppendsToWhatTheDictionaryHolds) {
     const TFileBesideExecutable file("a:1\n");
     TDictionary dictionary;

@@ -1,5 +1,6 @@
 // The loader's and the lookup's rules written the plain way, one byte and one entry at a time:
-// what the fast code is checked against, in the tests and in the fuzzer.
+// what the fast code is checked against, in the tests and in the fuzzer; and UTF-8 by its
+// definition.
 #ifndef LUMARO_TESTS_SUPPORT_PLAINRULES_H
 #define LUMARO_TESTS_SUPPORT_PLAINRULES_H
 
@@ -56,6 +57,36 @@ inline std::vector<std::size_t> Filter(const TDictionary& dictionary, std::strin
     for (std::size_t i = 0; i < dictionary.Count(); ++i)
         if (Contains(byValue ? dictionary[i].Value : dictionary[i].Key, text)) found.push_back(i);
     return found;
+}
+
+// UTF-8 by its definition, a character at a time.
+inline bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t more = 0;
+        char32_t code = lead;
+        char32_t least = 0;
+        if (lead >= 0x80) {
+            if ((lead & 0xE0) == 0xC0) {
+                more = 1, code = lead & 0x1F, least = 0x80;
+            } else if ((lead & 0xF0) == 0xE0) {
+                more = 2, code = lead & 0x0F, least = 0x800;
+            } else if ((lead & 0xF8) == 0xF0) {
+                more = 3, code = lead & 0x07, least = 0x10000;
+            } else {
+                return false;
+            }
+        }
+        if (text.size() - i - 1 < more) return false;
+        for (std::size_t k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += more + 1;
+    }
+    return true;
 }
 
 }  // namespace plain

@@ -81,6 +81,33 @@ class ListBoxTest : public QObject {
         QCOMPARE(spy.count(), told);
     }
 
+    // The rows are texts of one encoding. A character it lacks is in none of them, also where a
+    // comparison without regard to case would take it for one it has ("ſ" for "s").
+    void typedPrefixInTheRowsEncoding_data() {
+        QTest::addColumn<bool>("windows1252");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("Windows-1252: a letter it has") << true << "Straß"
+                                                       << "Straße";
+        QTest::newRow("Windows-1252: a letter it lacks") << true << "ſ"
+                                                         << "alvar";
+        QTest::newRow("Windows-1252: a letter it lacks, later") << true << "Strő"
+                                                                << "Straße";
+        QTest::newRow("UTF-8: the same letter") << false << "ſ"
+                                                << "sonne";
+    }
+
+    void typedPrefixInTheRowsEncoding() {
+        QFETCH(bool, windows1252);
+        QFETCH(QString, typed);
+        QFETCH(QString, selected);
+        model_.setStringList({"alvar", "sonne", "Straße"});
+        list_->SetItemIndex(0);
+        list_->SetTextCodec(windows1252 ? TTextCodec::Windows1252() : TTextCodec::Utf8());
+        for (const QChar character : typed) TypeKey(list_.get(), character);
+        QCOMPARE(list_->currentIndex().data().toString(), selected);
+    }
+
     // Key events made by a program (QTest among them) carry no timestamp: the time that has
     // passed between them counts instead.
     void typedPrefixOfKeysWithoutTimestamps() {

@@ -14,8 +14,9 @@
 #include <string_view>
 
 #include "ListBox.h"
-#include "ScreenText.h"
 #include "ShownBoxes.h"
+#include "TextCodec.h"
+#include "TextEncoding.h"
 #include "TypeKey.h"
 #include "Unit1.h"
 
@@ -27,9 +28,14 @@ inline constexpr char kFirstDictionary[] =
 inline constexpr char kSecondDictionary[] =
     "tree:alvar\r\nwater:dalu\r\nrain:dalu\r\ncoffee:caf\xc3\xa9r\r\n";
 
-// What the window shows for `bytes`, converted as it converts them: the tests hold on any code
-// page, the UTF-8 of Linux as well as the ANSI code page of Windows.
-inline QString Shown(std::string_view bytes) { return ScreenText(bytes); }
+// What the window shows for `bytes` of a UTF-8 dictionary such as these: their text, or on
+// Windows, where every file is in the ANSI code page, the characters of the bytes there. The
+// tests hold on either.
+inline QString Shown(std::string_view bytes) {
+    const TTextCodec codec =
+        kSystemHasAnsiCodePage ? TTextCodec::SystemCodePage() : TTextCodec::Utf8();
+    return codec.Decode(bytes);
+}
 // The key above ASCII, its letter above ASCII and that letter's upper case.
 inline const QString kCafer = Shown("caf\xc3\xa9r");
 inline const QString kEAcute = Shown("\xc3\xa9");

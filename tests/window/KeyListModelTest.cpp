@@ -3,7 +3,6 @@
 #include <QTest>
 
 #include "KeyListModel.h"
-#include "ScreenText.h"
 
 namespace {
 
@@ -25,14 +24,28 @@ class KeyListModelTest : public QObject {
   private slots:
     void rowsShowTheKeysOfTheResultInItsOrder() {
         TKeyListModel model;
-        model.SetResult(ResultOf({2, 1, 0, 3}));
+        model.SetResult(ResultOf({2, 1, 0, 3}), TTextCodec::Utf8());
         QCOMPARE(model.rowCount(), 4);
         QStringList shown;
         for (int row = 0; row < model.rowCount(); ++row)
             shown << model.data(model.index(row, 0)).toString();
-        QCOMPARE(shown, (QStringList{"dalu", ScreenText("caf\xc3\xa9r"), "dalu", ""}));
+        QCOMPARE(shown, (QStringList{"dalu", "cafér", "dalu", ""}));
         QCOMPARE(model.Entry(0), &kEntries[2]);
         QCOMPARE(model.Entry(2), &kEntries[0]);
+    }
+
+    // The keys are shown in the encoding the result comes with, the same on every system.
+    void rowsShowTheKeysInTheEncodingOfTheResult() {
+        const std::vector<TKeyValue> entries = {{"Stra\xdf"
+                                                 "e",
+                                                 "road"},
+                                                {"caf\xc3\xa9", "coffee"}};
+        TKeyListModel model;
+        model.SetResult({&entries[0], &entries[1]}, TTextCodec::Windows1252());
+        QCOMPARE(model.data(model.index(0, 0)).toString(), "Straße");
+        QCOMPARE(model.data(model.index(1, 0)).toString(), "cafÃ©");
+        model.SetResult({&entries[1]}, TTextCodec::Utf8());
+        QCOMPARE(model.data(model.index(0, 0)).toString(), "café");
     }
 
     void outsideTheRowsThereIsNothing() {

@@ -5,17 +5,22 @@
 #include <QAbstractListModel>
 
 #include "Lookup.h"
+#include "TextCodec.h"
 
-// Row i shows the Key of the result's entry i. The model refers to the entries and owns
-// none; a new result replaces the old one whole, in one reset, and costs no work per row.
+// Row i shows the Key of the result's entry i, decoded in the encoding of the result's
+// dictionary. The model refers to the entries and owns none; a new result replaces the old one
+// whole, in one reset, and costs no work per row.
 class TKeyListModel : public QAbstractListModel {
     Q_OBJECT
   public:
     explicit TKeyListModel(QObject* parent = nullptr);
     Q_DISABLE_COPY_MOVE(TKeyListModel)
 
-    // Shows `result` instead of the rows shown so far; an empty one empties the list.
-    void SetResult(TResultList result);
+    // Shows `result`, whose texts are in `codec`'s encoding, instead of the rows shown so far;
+    // an empty one empties the list.
+    void SetResult(TResultList result, const TTextCodec& codec = TTextCodec::Utf8());
+    // The encoding of the result shown.
+    const TTextCodec& Codec() const noexcept { return codec_; }
     // The entry of `row`, or nullptr when there is no such row.
     const TKeyValue* Entry(int row) const noexcept;
 
@@ -25,6 +30,7 @@ class TKeyListModel : public QAbstractListModel {
 
   private:
     TResultList result_;
+    TTextCodec codec_;
 };
 
 #endif
