@@ -224,21 +224,28 @@ void SurveyText(TText& text, std::size_t threads) {
     };
     std::vector<unsigned char> runIsUtf8(runs);
     parallel::ForEachPart(runs, threads, [&](std::size_t run) {
-        std::size_t firstZero = SIZE_MAX;
-        for (std::size_t block = run * kBlocksPerRun;
-             block < std::min(blocks, (run + 1) * kBlocksPerRun); ++block) {
+        const std::size_t endBlock = std::min(blocks, (run + 1) * kBlocksPerRun);
+        const std::size_t from = checkFrom(run);
+        const std::size_t to = checkFrom(run + 1);
+        // Each block is checked while it is in the cache, up to the first zero byte.
+        TUtf8Check check;
+        bool ended = false;
+        for (std::size_t block = run * kBlocksPerRun; block < endBlock; ++block) {
             const std::size_t start = block * TText::kLineBlock;
             const std::size_t length = std::min(TText::kLineBlock, text.size - start);
             const void* zero = std::memchr(bytes + start, 0, length);
             zeroAt[block] = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes)
                                  : start + length;
-            if (zero) firstZero = std::min(firstZero, zeroAt[block]);
             text.blockLines[block] =
                 static_cast<std::uint32_t>(LineStartsIn(bytes, start, zeroAt[block]));
+            if (ended) continue;
+            const std::size_t takeFrom = std::max(start, from);
+            const std::size_t takeTo = zero                    ? zeroAt[block]
+                                       : block + 1 == endBlock ? to
+                                                               : start + length;
+            if (takeTo > takeFrom) check.Take(bytes + takeFrom, takeTo - takeFrom);
+            ended = zero != nullptr;
         }
-        const std::size_t from = checkFrom(run);
-        TUtf8Check check;
-        check.Take(bytes + from, std::max(from, std::min(checkFrom(run + 1), firstZero)) - from);
         runIsUtf8[run] = check.Valid();
     });
     text.maxLines = 0;
