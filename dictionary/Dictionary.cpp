@@ -20,19 +20,13 @@ std::string_view Moved(std::string_view view, const char* from, const char* to) 
 
 }  // namespace
 
-void TDictionary::AppendText(TText text) {
+void TDictionary::AppendText(TText text, std::size_t threads) {
     if (text.maxLines > SIZE_MAX / sizeof(TKeyValue) - count_) throw std::bad_alloc();
-    TPageBuffer entries(text.maxLines * sizeof(TKeyValue));
-    TPageBuffer keys(text.size + 1);
-    const TSplit split =
-        SplitLines(text.buffer.Data(), text.size, EntriesIn(entries), text.maxLines, keys.Data());
-    TPageBuffer values = std::move(text.buffer);
-    // The bytes past the values, and the room left for entries and keys, are given back.
-    DiscardPages(values.Data() + split.valuesSize, values.Size() - split.valuesSize);
-    DiscardPages(keys.Data() + split.keysSize, keys.Size() - split.keysSize);
-    const std::size_t entriesSize = split.entries * sizeof(TKeyValue);
-    DiscardPages(entries.Data() + entriesSize, entries.Size() - entriesSize);
-    std::size_t count = split.entries;
+    TSplitText split = SplitText(std::move(text), threads);
+    TPageBuffer values = std::move(split.values);
+    TPageBuffer keys = std::move(split.keys);
+    TPageBuffer entries = std::move(split.entries);
+    std::size_t count = split.count;
     std::size_t valuesSize = split.valuesSize;
     std::size_t keysSize = split.keysSize;
     if (count_ != 0) {

@@ -35,12 +35,15 @@ class TDictionary {
     // UTF-8 while every text appended was UTF-8 (as an empty dictionary is), else the code page.
     TTextEncoding Encoding() const noexcept { return encoding_; }
 
-    // Takes over `text` and appends one entry per line of it. Throws std::bad_alloc, and then
-    // appends nothing.
-    void AppendText(TText text);
+    // Takes over `text` and appends one entry per line of it, splitting a large text on several
+    // threads, or on `threads` where that is not 0. Throws std::bad_alloc, and then appends
+    // nothing.
+    void AppendText(TText text, std::size_t threads = 0);
 
     // The layout the search reads: every value, and every key, in entry order, each followed by
-    // '\n', a byte neither can hold. Values() lies in the buffer the file was read into.
+    // '\n', a byte neither can hold. Values() lies in the buffer the file was read into; where
+    // a text was split on several threads, zero bytes, which no text holds, may stand between
+    // the values of two parts.
     std::string_view Values() const noexcept { return {values_.Data(), valuesSize_}; }
     std::string_view Keys() const noexcept { return {keys_.Data(), keysSize_}; }
 

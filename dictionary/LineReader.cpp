@@ -1,8 +1,279 @@
 #include "LineReader.h"
 
+#include <algorithm>
+#include <exception>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
+
+#include "Parallel.h"
+#include "SystemFile.h"
+#include "TextEncoding.h"
+
+namespace {
+
+// A text smaller than this is surveyed and split on one thread, and a larger one on every
+// core: below it, waking the threads costs more than they save (bench/dictionary/ThresholdBench:
+// 1 MiB splits in 0.32 ms on one thread and 0.5 ms on 15, 4 MiB in 1.17 and 1.06 ms, 8 MiB in
+// 4.5 and 1.7 ms).
+constexpr std::size_t kMinParallelBytes = std::size_t{4} << 20;
+// Each thread splits at least this much of a larger text.
+constexpr std::size_t kMinSplitBytesPerThread = std::size_t{256} << 10;
+// Parts per thread, to even out threads that a busy machine slows down.
+constexpr std::size_t kPartsPerThread = 2;
+// A buffer smaller than this has its pages filled by the read itself: writing them first on
+// every core costs more up to 8 MiB and saves a third at 16 MiB (ThresholdBench, Read/).
+constexpr std::size_t kMinTouchBytes = std::size_t{16} << 20;
+// Pages are written in runs of this many bytes, a huge page.
+constexpr std::size_t kTouchRun = std::size_t{2} << 20;
+
+TKeyValue* EntriesIn(const TPageBuffer& buffer) {
+    return reinterpret_cast<TKeyValue*>(buffer.Data());
+}
+
+// The first line start at or after `at`, or `size` if there is none: 0, or a position just past
+// a break (LF, CR LF, or a CR not followed by LF).
+std::size_t LineStartFrom(const char* text, std::size_t size, std::size_t at) {
+    if (at == 0 || at >= size) return std::min(at, size);
+    // The break that ends just before `at` counts too.
+    const std::size_t from = at - 1;
+    const void* lf = std::memchr(text + from, '\n', size - from);
+    const std::size_t lfAt =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : size;
+    const void* cr = std::memchr(text + from, '\r', lfAt - from);
+    const std::size_t breakAt =
+        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text) : lfAt;
+    if (breakAt == size) return size;
+    const bool crLf = text[breakAt] == '\r' && breakAt + 1 < size && text[breakAt + 1] == '\n';
+    return std::min(breakAt + (crLf ? 2 : 1), size);
+}
+
+// The lines that start in [from, to) of a text of at least `to` bytes: at 0, and just past a
+// break, LF, CR LF, or a CR not followed by LF.
+std::size_t LineStartsIn(const char* text, std::size_t from, std::size_t to) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    std::size_t count = from == 0 && to > 0;
+    // In runs short enough for a byte to count them, which the compiler turns into vector code.
+    constexpr std::size_t kRun = 255;
+    for (std::size_t at = std::max<std::size_t>(from, 1); at < to;) {
+        const std::size_t end = std::min(to, at + kRun);
+        unsigned char run = 0;
+        for (; at < end; ++at)
+            run += (bytes[at - 1] == '\n') | ((bytes[at - 1] == '\r') & (bytes[at] != '\n'));
+        count += run;
+    }
+    return count;
+}
+
+TSplitText SplitAlone(TText text) {
+    TSplitText split;
+    split.entries = TPageBuffer(text.maxLines * sizeof(TKeyValue));
+    split.keys = TPageBuffer(text.size + 1);
+    const TSplit lines = SplitLines(text.buffer.Data(), text.size, EntriesIn(split.entries),
+                                    text.maxLines, split.keys.Data());
+    split.values = std::move(text.buffer);
+    split.valuesSize = lines.valuesSize;
+    split.keysSize = lines.keysSize;
+    split.count = lines.entries;
+    // The bytes past the values, and the room left for entries and keys, are given back.
+    DiscardPages(split.values.Data() + split.valuesSize, split.values.Size() - split.valuesSize);
+    DiscardPages(split.keys.Data() + split.keysSize, split.keys.Size() - split.keysSize);
+    const std::size_t entriesSize = split.count * sizeof(TKeyValue);
+    DiscardPages(split.entries.Data() + entriesSize, split.entries.Size() - entriesSize);
+    return split;
+}
+
+// One part of a text split on several threads: the lines that start in [start, end).
+struct TPart {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t lines = 0;
+    std::size_t firstEntry = 0;  // in the whole text's entries
+    // Its own keys, until they join the whole text's; in pages of the normal size, as little of
+    // it is written.
+    std::unique_ptr<char[]> keys;
+    TSplit split;
+    std::size_t keysAt = 0;  // in the whole text's keys
+    std::exception_ptr error;
+};
+
+// Each part is split on its own: its values move to the front of its own bytes, its entries go
+// straight to their place among the whole text's, counted beforehand, and its keys to a buffer of
+// its own. The keys are then copied, on the same threads, to the whole text's buffer, and the
+// bytes a part's values left before the next part's are zeroed and given back.
+TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
+    char* const bytes = text.buffer.Data();
+    const std::size_t blocks = text.blockLines.size();
+    std::vector<TPart> cut(parts);
+    TSplitText split;
+    for (std::size_t p = 0; p < parts; ++p) {
+        // Part p starts at the first line that starts in its first block, or after; no line
+        // starts between that block's start and its own, so its lines are its blocks' lines.
+        TPart& part = cut[p];
+        const std::size_t firstBlock = blocks * p / parts;
+        const std::size_t endBlock = blocks * (p + 1) / parts;
+        part.start = p == 0 ? 0 : cut[p - 1].end;
+        part.end = p + 1 == parts ? text.size
+                                  : LineStartFrom(bytes, text.size, endBlock * TText::kLineBlock);
+        for (std::size_t block = firstBlock; block < endBlock; ++block)
+            part.lines += text.blockLines[block];
+        part.firstEntry = split.count;
+        split.count += part.lines;
+        if (part.lines != 0)
+            part.keys = std::make_unique_for_overwrite<char[]>(part.end - part.start + 1);
+    }
+    split.entries = TPageBuffer(split.count * sizeof(TKeyValue));
+    parallel::ForEachPart(parts, threads, [&](std::size_t p) {
+        TPart& part = cut[p];
+        if (part.lines == 0) return;
+        try {
+            part.split =
+                SplitLines(bytes + part.start, part.end - part.start,
+                           EntriesIn(split.entries) + part.firstEntry, part.lines, part.keys.get());
+            if (part.split.entries != part.lines)
+                throw std::logic_error("SplitText: fewer lines than counted");
+        } catch (...) {
+            part.error = std::current_exception();
+        }
+    });
+    for (TPart& part : cut) {
+        if (part.error) std::rethrow_exception(part.error);
+        part.keysAt = split.keysSize;
+        split.keysSize += part.split.keysSize;
+        if (part.lines != 0) split.valuesSize = part.start + part.split.valuesSize;
+    }
+    split.keys = TPageBuffer(split.keysSize + 1);
+    parallel::ForEachPart(parts, threads, [&](std::size_t p) {
+        TPart& part = cut[p];
+        if (part.lines == 0) return;
+        const char* const partKeys = part.keys.get();
+        char* const keys = split.keys.Data() + part.keysAt;
+        std::memcpy(keys, partKeys, part.split.keysSize);
+        for (TKeyValue& entry :
+             std::span<TKeyValue>(EntriesIn(split.entries) + part.firstEntry, part.lines))
+            entry.Key = {keys + (entry.Key.data() - partKeys), entry.Key.size()};
+        // What lies between this part's values and the next part's becomes zero bytes, which no
+        // search text holds; its whole pages are given back.
+        const std::size_t gapStart = part.start + part.split.valuesSize;
+        const std::size_t gapEnd = std::min(part.end, split.valuesSize);
+        if (gapStart < gapEnd) {
+            std::memset(bytes + gapStart, 0, gapEnd - gapStart);
+            DiscardPages(bytes + gapStart, gapEnd - gapStart);
+        }
+        part.keys.reset();
+    });
+    split.values = std::move(text.buffer);
+    DiscardPages(split.values.Data() + split.valuesSize, split.values.Size() - split.valuesSize);
+    return split;
+}
+
+}  // namespace
+
+void TouchPages(const TPageBuffer& buffer, std::size_t threads) {
+    if (threads == 0) threads = buffer.Size() < kMinTouchBytes ? 1 : parallel::CoreCount();
+    if (threads <= 1) return;
+    const std::size_t runs = (buffer.Size() + kTouchRun - 1) / kTouchRun;
+    parallel::ForEachPart(runs, threads, [&](std::size_t run) {
+        const std::size_t end = std::min(buffer.Size(), (run + 1) * kTouchRun);
+        for (std::size_t at = run * kTouchRun; at < end; at += 4096) buffer.Data()[at] = 0;
+    });
+}
+
+void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size_t threads) {
+    if (threads == 0) threads = buffer.Size() < kMinTouchBytes ? 1 : parallel::CoreCount();
+    const std::size_t runs = (buffer.Size() + kTouchRun - 1) / kTouchRun;
+    const auto runSize = [&](std::size_t run) {
+        return std::min(kTouchRun, buffer.Size() - run * kTouchRun);
+    };
+    // The first run is filled before the read starts, and tells whether the system can.
+    if (threads <= 1 || !PopulatePages(buffer.Data(), runSize(0))) {
+        TouchPages(buffer, threads);
+        read(0);
+        return;
+    }
+    // Part 0 is the read; the runs after the first follow it in order, on threads that fill
+    // pages several times faster than the read copies into them.
+    parallel::ForEachPart(runs, threads, [&](std::size_t part) {
+        if (part == 0)
+            read(0);
+        else
+            PopulatePages(buffer.Data() + part * kTouchRun, runSize(part));
+    });
+}
+
+void SurveyText(TText& text, std::size_t threads) {
+    const char* const bytes = text.buffer.Data();
+    const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
+    std::vector<std::size_t> zeroAt(blocks);  // in each block, or its end
+    text.blockLines.assign(blocks, 0);
+    if (threads == 0) threads = text.size < kMinParallelBytes ? 1 : parallel::CoreCount();
+    // A thread takes this many blocks at a time.
+    constexpr std::size_t kBlocksPerRun = 256;
+    const std::size_t runs = (blocks + kBlocksPerRun - 1) / kBlocksPerRun;
+    // Each run checks UTF-8 on its own, from a character's start: past at most three
+    // continuation bytes after its first block's start, up to where the next run's check starts.
+    // In valid UTF-8 no run then starts or ends inside a character; in any other text some run
+    // meets a byte it does not expect.
+    const auto checkFrom = [&](std::size_t run) {
+        std::size_t at = std::min(text.size, run * kBlocksPerRun * TText::kLineBlock);
+        for (int skipped = 0;
+             run != 0 && skipped < 3 && at < text.size && (bytes[at] & 0xC0) == 0x80; ++skipped)
+            ++at;
+        return at;
+    };
+    std::vector<unsigned char> runIsUtf8(runs);
+    parallel::ForEachPart(runs, threads, [&](std::size_t run) {
+        const std::size_t endBlock = std::min(blocks, (run + 1) * kBlocksPerRun);
+        const std::size_t from = checkFrom(run);
+        const std::size_t to = checkFrom(run + 1);
+        // Each block is checked while it is in the cache, up to the first zero byte.
+        TUtf8Check check;
+        bool ended = false;
+        for (std::size_t block = run * kBlocksPerRun; block < endBlock; ++block) {
+            const std::size_t start = block * TText::kLineBlock;
+            const std::size_t length = std::min(TText::kLineBlock, text.size - start);
+            const void* zero = std::memchr(bytes + start, 0, length);
+            zeroAt[block] = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes)
+                                 : start + length;
+            text.blockLines[block] =
+                static_cast<std::uint32_t>(LineStartsIn(bytes, start, zeroAt[block]));
+            if (ended) continue;
+            const std::size_t takeFrom = std::max(start, from);
+            const std::size_t takeTo = zero                    ? zeroAt[block]
+                                       : block + 1 == endBlock ? to
+                                                               : start + length;
+            if (takeTo > takeFrom) check.Take(bytes + takeFrom, takeTo - takeFrom);
+            ended = zero != nullptr;
+        }
+        runIsUtf8[run] = check.Valid();
+    });
+    text.maxLines = 0;
+    text.encoding = TTextEncoding::Utf8;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        text.maxLines += text.blockLines[block];
+        if (block % kBlocksPerRun == 0 && !runIsUtf8[block / kBlocksPerRun])
+            text.encoding = TTextEncoding::CodePage;
+        if (zeroAt[block] < std::min(text.size, (block + 1) * TText::kLineBlock)) {
+            // Nothing from the first zero byte on belongs to the text.
+            text.size = zeroAt[block];
+            text.blockLines.resize(block + 1);
+            break;
+        }
+    }
+}
+
+TSplitText SplitText(TText text, std::size_t threads) {
+    if (threads == 0)
+        threads = text.size < kMinParallelBytes
+                      ? 1
+                      : std::min(parallel::CoreCount(), text.size / kMinSplitBytesPerThread);
+    const std::size_t parts = threads <= 1 ? 1 : threads * kPartsPerThread;
+    // The parts' lines are counted by SurveyText.
+    const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
+    if (parts == 1 || text.blockLines.size() != blocks) return SplitAlone(std::move(text));
+    return SplitOnThreads(std::move(text), parts, threads);
+}
 
 TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys) {
     constexpr std::size_t kNone = SIZE_MAX;
@@ -36,11 +307,14 @@ TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t 
     };
     // The scan lists every CR, LF and colon of a piece; the lines are built from that list alone.
     constexpr std::size_t kPiece = std::size_t{1} << 16;
-    std::vector<std::uint32_t> positions(std::min(kPiece, size));
+    // In pages of its own, given back on return: from the heap, the block would stay with the
+    // thread's arena, on every thread that split a part.
+    const TPageBuffer positionsBuffer(std::min(kPiece, size) * sizeof(std::uint32_t));
+    auto* const positions = reinterpret_cast<std::uint32_t*>(positionsBuffer.Data());
     const auto listAny = scan::Kernels().listAny;
     for (std::size_t base = 0; base < size; base += kPiece) {
         const std::size_t length = std::min(kPiece, size - base);
-        const std::size_t found = listAny(text + base, length, '\r', '\n', ':', positions.data());
+        const std::size_t found = listAny(text + base, length, '\r', '\n', ':', positions);
         for (std::size_t i = 0; i < found; ++i) {
             const std::size_t at = base + positions[i];
             const char c = text[at];

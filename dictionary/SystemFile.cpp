@@ -14,6 +14,7 @@
 #include <algorithm>
 #else
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -68,6 +69,17 @@ std::size_t TSharedFile::Read(char* into, std::size_t count) {
     }
 }
 
+std::size_t UsableProcessorCount() noexcept {
+#ifdef __linux__
+    // Fewer than the machine has where the process is confined to some of them.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<std::size_t>(online) : 0;
+}
+
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 }
@@ -107,6 +119,18 @@ void DiscardPages(void* from, std::size_t size) noexcept {
     if (size <= skip) return;
     const std::size_t whole = (size - skip) / pageSize * pageSize;
     if (whole != 0) madvise(static_cast<char*>(from) + skip, whole, MADV_DONTNEED);
+}
+
+bool PopulatePages(void* from, std::size_t size) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto address = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t start = address / pageSize * pageSize;
+    return madvise(reinterpret_cast<void*>(start), size + (address - start), MADV_POPULATE_WRITE) ==
+           0;
+#else
+    return false;
+#endif
 }
 
 #else
@@ -161,6 +185,14 @@ std::size_t TSharedFile::Read(char* into, std::size_t count) {
     return got;
 }
 
+std::size_t UsableProcessorCount() noexcept {
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return 0;
+    std::size_t count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
+}
+
 void* AllocatePages(std::size_t size) noexcept {
     // Committed memory reads as zero. Large pages would need a privilege that ordinary
     // accounts lack, so these are the normal 4 KiB ones.
@@ -185,5 +217,7 @@ void DiscardPages(void* from, std::size_t size) noexcept {
     char* const first = static_cast<char*>(from) + skip;
     if (VirtualAlloc(first, whole, MEM_RESET, PAGE_READWRITE)) VirtualUnlock(first, whole);
 }
+
+bool PopulatePages(void*, std::size_t) noexcept { return false; }
 
 #endif

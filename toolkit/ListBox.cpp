@@ -3,26 +3,14 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
-
-// Every row is kItemHeight high and no wider than the view, so that there is no sideways
-// scrolling.
-class TFixedRowDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {0, TListBox::kItemHeight};
-    }
-};
-
-// The view lays out this many rows at once and the rest in later passes of the event loop,
-// so that showing a new result of a million rows costs a screenful, not a million rows.
-constexpr int kLayoutBatchRows = 1000;
 
 bool IsTypedText(const QString& text) {
     return !text.isEmpty() &&
@@ -35,10 +23,7 @@ TListBox::TListBox(QWidget* parent) : QListView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideNone);  // a long text is cut at the edge, as in a list box
-    setUniformItemSizes(true);
-    setLayoutMode(QListView::Batched);
-    setBatchSize(kLayoutBatchRows);
-    setItemDelegate(new TFixedRowDelegate(this));
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 }
 
 int TListBox::ItemIndex() const {
@@ -52,14 +37,9 @@ void TListBox::SetItemIndex(int row) {
     const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
     if (!index.isValid()) {
         selectionModel()->clear();
-    } else if (row == 0) {
-        // The first row lies at the top, which needs no layout to scroll to: a list rebuilt
-        // with a million rows selects it at once.
-        setCurrentIndex(index);
-        scrollToTop();
     } else {
-        LayOutUpTo(row);
         setCurrentIndex(index);
+        scrollTo(index);
     }
 }
 
@@ -111,9 +91,183 @@ void TListBox::mouseReleaseEvent(QMouseEvent* event) {
     AsUser([&] { QListView::mouseReleaseEvent(event); });
 }
 
-QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    if (model()) LayOutUpTo(model()->rowCount(rootIndex()) - 1);  // End and the Page keys
-    return QListView::moveCursor(action, modifiers);
+int TListBox::RowCount() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+
+int TListBox::TopRow() const { return verticalScrollBar()->value(); }
+
+// The rows wholly in view, at least one.
+int TListBox::RowsInView() const { return std::max(1, viewport()->height() / kItemHeight); }
+
+QModelIndex TListBox::IndexOf(int row) const {
+    return model() ? model()->index(row, modelColumn(), rootIndex()) : QModelIndex();
+}
+
+// Row r lies at (r - TopRow()) * kItemHeight, as wide as the viewport: the place of every row
+// is known without laying any out.
+bool TListBox::IsRow(const QModelIndex& index) const {
+    return index.isValid() && index.model() == model() && index.parent() == rootIndex() &&
+           index.column() == modelColumn();
+}
+
+QRect TListBox::visualRect(const QModelIndex& index) const {
+    if (!IsRow(index)) return {};
+    const qint64 top = qint64{index.row() - TopRow()} * kItemHeight;
+    // Far rows stay far, within what a QRect holds.
+    const int y = static_cast<int>(std::clamp<qint64>(top, -(1 << 30), 1 << 30));
+    return {0, y, viewport()->width(), kItemHeight};
+}
+
+QModelIndex TListBox::indexAt(const QPoint& point) const {
+    if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0) return {};
+    const qint64 row = TopRow() + qint64{point.y() / kItemHeight};
+    if (row >= RowCount()) return {};
+    return IndexOf(static_cast<int>(row));
+}
+
+void TListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!IsRow(index)) return;
+    executeDelayedItemsLayout();  // the scroll range of a new result
+    const int row = index.row();
+    const int inView = RowsInView();
+    int top = TopRow();
+    switch (hint) {
+        case PositionAtTop:
+            top = row;
+            break;
+        case PositionAtBottom:
+            top = row - inView + 1;
+            break;
+        case PositionAtCenter:
+            top = row - inView / 2;
+            break;
+        case EnsureVisible:
+            if (row < top) top = row;
+            if (row >= top + inView) top = row - inView + 1;
+            break;
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+int TListBox::horizontalOffset() const { return 0; }
+
+int TListBox::verticalOffset() const {
+    return static_cast<int>(std::min<qint64>(qint64{TopRow()} * kItemHeight, INT_MAX));
+}
+
+// Arrows and Page keys move by rows, Page keys by a viewful less one row; left and right do not
+// move in a list of one column.
+QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int rows = RowCount();
+    if (rows == 0) return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return IndexOf(0);
+    const int page = std::max(1, RowsInView() - 1);
+    int row = current.row();
+    switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            --row;
+            break;
+        case MoveDown:
+        case MoveNext:
+            ++row;
+            break;
+        case MovePageUp:
+            row -= page;
+            break;
+        case MovePageDown:
+            row += page;
+            break;
+        case MoveHome:
+            row = 0;
+            break;
+        case MoveEnd:
+            row = rows - 1;
+            break;
+        case MoveLeft:
+        case MoveRight:
+            break;
+    }
+    return IndexOf(std::clamp(row, 0, rows - 1));
+}
+
+void TListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    if (!selectionModel()) return;
+    const QRect area = rect.normalized();
+    const int rows = RowCount();
+    const qint64 first = std::max<qint64>(0, TopRow() + qint64{area.top() / kItemHeight});
+    const qint64 last = std::min<qint64>(rows - 1, TopRow() + qint64{area.bottom() / kItemHeight});
+    QItemSelection selection;
+    if (area.bottom() >= 0 && area.right() >= 0 && area.left() < viewport()->width() &&
+        first <= last)
+        selection.select(IndexOf(static_cast<int>(first)), IndexOf(static_cast<int>(last)));
+    selectionModel()->select(selection, command);
+}
+
+QRegion TListBox::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (range.parent() != rootIndex() || range.left() > modelColumn() ||
+            range.right() < modelColumn())
+            continue;
+        const QRect top = visualRect(IndexOf(range.top()));
+        const QRect bottom = visualRect(IndexOf(range.bottom()));
+        region += (top | bottom) & viewport()->rect();
+    }
+    return region;
+}
+
+// The scroll bar counts rows: a row's place follows from its number, so a new result of
+// millions of rows needs no layout, only its count.
+void TListBox::updateGeometries() {
+    const int rows = RowCount();
+    horizontalScrollBar()->setRange(0, 0);
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(RowsInView());
+    verticalScrollBar()->setRange(0, std::max(0, rows - RowsInView()));
+    QAbstractItemView::updateGeometries();
+}
+
+void TListBox::doItemsLayout() { QAbstractItemView::doItemsLayout(); }
+
+void TListBox::scrollContentsBy(int dx, int dy) {
+    QAbstractItemView::scrollContentsBy(dx, dy * kItemHeight);
+}
+
+// The rows in view, each drawn by the delegate as the list view would draw it.
+void TListBox::paintEvent(QPaintEvent* event) {
+    const int rows = RowCount();
+    if (rows == 0) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const bool enabled = state & QStyle::State_Enabled;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QModelIndex hover = viewport()->underMouse()
+                                  ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
+                                  : QModelIndex();
+    const QRect area = event->rect();
+    const int first = TopRow() + std::max(0, area.top()) / kItemHeight;
+    const int last = static_cast<int>(
+        std::min<qint64>(rows - 1, TopRow() + qint64{area.bottom() / kItemHeight}));
+    QPainter painter(viewport());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = IndexOf(row);
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selectionModel() && selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (enabled) {
+            const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
+            option.state.setFlag(QStyle::State_Enabled, itemEnabled);
+            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal
+                                                            : QPalette::Disabled);
+        }
+        option.state.setFlag(QStyle::State_HasFocus, focus && index == current);
+        option.state.setFlag(QStyle::State_MouseOver, index == hover);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
 }
 
 // QListView tells screen readers that the new current row has the focus even when the list has
@@ -134,18 +288,8 @@ void TListBox::resizeEvent(QResizeEvent* event) {
     const QRect row = visualRect(current);
     const bool wasInView = current.isValid() && !row.isNull() &&
                            (oldViewport.isEmpty() || row.intersects(QRect({0, 0}, oldViewport)));
-    QListView::resizeEvent(event);
+    QAbstractItemView::resizeEvent(event);
     if (wasInView && !viewport()->size().isEmpty()) scrollTo(current);
-}
-
-// A new result is laid out in batches over later passes of the event loop. Until `row` has its
-// place, Qt cannot scroll to it, and moving the cursor past the laid-out rows loses the
-// selection (or, with Page Down, hangs for many seconds): those rows are laid out first.
-void TListBox::LayOutUpTo(int row) {
-    if (row < 0 || !visualRect(model()->index(row, modelColumn(), rootIndex())).isNull()) return;
-    setLayoutMode(QListView::SinglePass);
-    doItemsLayout();
-    setLayoutMode(QListView::Batched);
 }
 
 // The user cannot clear the selection: not with a click where there is no row, and not with

@@ -11,6 +11,7 @@
 class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QPaintEvent;
 class QResizeEvent;
 
 // Shows the DisplayRole texts of any list model, one 13-pixel row each, cut at the right edge.
@@ -51,6 +52,13 @@ class TListBox : public QListView {
 
     // Qt's own incremental search, replaced by the typed prefix.
     void keyboardSearch(const QString& search) override;
+
+    // Every row is kItemHeight high and as wide as the viewport, placed by its number alone:
+    // the list view's own layout, a pass over every row, is never made.
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
     // Takes composed text, so that the input method composes dead keys here.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -65,6 +73,13 @@ class TListBox : public QListView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void resizeEvent(QResizeEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
@@ -73,7 +88,11 @@ class TListBox : public QListView {
   private:
     bool TypeKey(const QKeyEvent& event);
     int FirstRowStartingWith(const QString& prefix) const;
-    void LayOutUpTo(int row);
+    bool IsRow(const QModelIndex& index) const;
+    int RowCount() const;
+    int TopRow() const;
+    int RowsInView() const;
+    QModelIndex IndexOf(int row) const;
     template <typename Action>
     void AsUser(Action action);
 

@@ -24,8 +24,8 @@ int TKeyListModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(std::min<std::size_t>(result_.size(), INT_MAX));
 }
 
-// The view asks for the index of every row as it lays them out; this answers without the
-// base class's virtual calls, a quarter of that layout's time.
+// The view asks for the index of each row it paints, selects or looks up; this answers without
+// the base class's virtual calls.
 QModelIndex TKeyListModel::index(int row, int column, const QModelIndex& parent) const {
     if (parent.isValid() || column != 0 || !Entry(row)) return {};
     return createIndex(row, column);

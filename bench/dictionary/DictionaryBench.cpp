@@ -8,8 +8,13 @@
 //                             memory (the loader checks each piece while it is in the cache);
 //   PlainScanKey, PlainScanValue  the plain rule, folding every field into a temporary and
 //                             searching it; the fast results must equal its results.
+//   Memchr/Values/threads, Memchr/Keys/threads  memchr over the parts a search cuts the values
+//                             or keys into, on as many threads as the search uses: the speed of
+//                             the machine's memory as the search can reach it.
 // FilterByValue counts the whole text as bytes processed and FilterByKey the keys, so that
 // bytes per second compare directly with the memchr line each is judged against.
+// With LUMARO_BENCH_SCALING=1 it also times FilterByValue and the threaded memchr on each
+// number of threads from 1 to the processor's cores (Scaling/...).
 //
 // The dictionary is the file named by LUMARO_BENCH_FILE (scripts/make-gcide.sh makes one),
 // or else a generated one of LUMARO_BENCH_ENTRIES entries (500000). The loader reads from
@@ -18,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +40,7 @@
 #include "Dictionary.h"
 #include "DictionaryMaker.h"
 #include "Lookup.h"
+#include "Parallel.h"
 #include "Scan.h"
 #include "TextEncoding.h"
 
@@ -54,13 +61,13 @@ constexpr TSearchText kSearchTexts[] = {{"1-letter", "e"},
                                         {"6-letter rare", "quartz"},
                                         {"absent", "vorpal"}};
 
-using TField = std::string_view TKeyValue::*;
+using TFieldMember = std::string_view TKeyValue::*;
 using TFilter = TResultList (*)(const TDictionary&, std::string_view);
 
 struct TFieldSearch {
     const char* filterName;
     const char* plainName;
-    TField field;
+    TFieldMember field;
     TFilter filter;
 };
 
@@ -93,7 +100,7 @@ std::string PlainAsciiUpper(std::string_view text) {
 }
 
 // Folds each field into one reused temporary and finds the folded text in it.
-TResultList PlainScan(const TDictionary& dictionary, TField field, std::string_view text) {
+TResultList PlainScan(const TDictionary& dictionary, TFieldMember field, std::string_view text) {
     const std::string needle = PlainAsciiUpper(text);
     std::string folded;
     TResultList result;
@@ -145,7 +152,7 @@ std::uintmax_t PlaceDictionaryFile(const std::filesystem::path& directory) {
 }
 
 void ReportMemory(benchmark::State& state, std::uintmax_t fileBytes, std::size_t residentBefore,
-                  std::size_t residentAfter, std::size_t peak) {
+                  std::size_t residentAfter, std::size_t peak, double firstLoadMs) {
     for (auto _ : state) {
     }
     const double entries = double(data->dictionary->Count());
@@ -162,6 +169,11 @@ void ReportMemory(benchmark::State& state, std::uintmax_t fileBytes, std::size_t
     state.counters["resident_per_budget"] = double(residentAfter - residentBefore) / budget;
     state.counters["peak_per_budget"] = double(peak - residentBefore) / budget;
     state.counters["process_before_load"] = bytes(double(residentBefore));
+    state.counters["resident_per_file"] =
+        double(residentAfter - residentBefore) / double(fileBytes);
+    state.counters["peak_per_file"] = double(peak - residentBefore) / double(fileBytes);
+    // The load a user waits for at start-up: the process's first, into memory it never had.
+    state.counters["first_load_ms"] = firstLoadMs;
 }
 
 void Load(benchmark::State& state) {
@@ -176,6 +188,18 @@ void Load(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * data->text.size()));
     state.counters["entries"] = double(entries);
+}
+
+// A byte that memchr looks for through the whole of any buffer: one the file does not hold.
+// Not zero, which the loader may put between the values of two parts.
+int absentByte = 0;
+
+int AbsentByte(std::string_view text) {
+    bool present[256] = {};
+    for (const char c : text) present[static_cast<unsigned char>(c)] = true;
+    for (int c = 1; c < 256; ++c)
+        if (!present[c] && c != '\n') return c;
+    throw std::runtime_error("the file holds every byte value; memchr has nothing to look for");
 }
 
 // The pieces are as large as the loader's; a valid text is checked to its end.
@@ -197,13 +221,43 @@ void Utf8Check(benchmark::State& state, bool portable) {
 // The text is cut at its first zero byte, so zero is absent from it.
 void Memchr(benchmark::State& state, std::string_view buffer) {
     for (auto _ : state) {
-        const void* hit = std::memchr(buffer.data(), 0, buffer.size());
+        const void* hit = std::memchr(buffer.data(), absentByte, buffer.size());
         benchmark::DoNotOptimize(hit);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * buffer.size()));
 }
 
-std::size_t ScannedBytes(TField field) {
+// memchr over each of `parts`, spread over `threads` threads as a search spreads its parts.
+void MemchrOnThreads(benchmark::State& state, TSearchParts parts) {
+    std::size_t bytes = 0;
+    for (const std::string_view part : parts.parts) bytes += part.size();
+    std::vector<const void*> hits(parts.parts.size());
+    for (auto _ : state) {
+        parallel::ForEachPart(parts.parts.size(), parts.threads, [&](std::size_t p) {
+            hits[p] = std::memchr(parts.parts[p].data(), absentByte, parts.parts[p].size());
+        });
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
+    state.counters["threads"] = double(parts.threads);
+    state.counters["parts"] = double(parts.parts.size());
+}
+
+// FindInField on a given number of threads; its result must equal the plain scan's.
+void FindOnThreads(benchmark::State& state, std::string_view text, std::size_t threads) {
+    TResultList result;
+    for (auto _ : state) {
+        result = FindInField(*data->dictionary, TField::Value, text, threads);
+        benchmark::DoNotOptimize(result.data());
+    }
+    if (result != data->plainResults.at({"FilterByValue", text}))
+        state.SkipWithError("differs from the plain fold-and-find scan");
+    state.SetBytesProcessed(std::int64_t(state.iterations() * data->text.size()));
+    state.counters["threads"] = double(threads);
+    state.counters["hits"] = double(result.size());
+}
+
+std::size_t ScannedBytes(TFieldMember field) {
     return field == &TKeyValue::Key ? data->keys.size() : data->text.size();
 }
 
@@ -282,12 +336,17 @@ int main(int argc, char** argv) {
         static TBenchData shared;
         data = &shared;
         shared.dictionary = std::make_unique<TDictionary>();
+        const auto loadStart = std::chrono::steady_clock::now();
         LoadDictionaryFile(kFileName, *shared.dictionary);
+        const double firstLoadMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart)
+                .count();
         const std::size_t residentAfter = ProcessBytes("VmRSS");
         const std::size_t peak = ProcessBytes("VmHWM", residentAfter);
 
         shared.text = ReadFile(directory / kFileName);
         shared.text.resize(std::strlen(shared.text.c_str()));
+        absentByte = AbsentByte(shared.text);
         for (const TKeyValue& entry : shared.dictionary->Entries()) shared.keys += entry.Key;
         for (const TFieldSearch& search : kFieldSearches) {
             for (const TSearchText& text : kSearchTexts) CheckAgainstPlainScan(search, text.text);
@@ -296,13 +355,21 @@ int main(int argc, char** argv) {
 
         using benchmark::RegisterBenchmark;
         const auto ms = benchmark::kMillisecond;
-        RegisterBenchmark("Memory", ReportMemory, fileBytes, residentBefore, residentAfter, peak)
+        const TSearchParts valueParts = SearchParts(*data->dictionary, TField::Value);
+        const TSearchParts keyParts = SearchParts(*data->dictionary, TField::Key);
+        benchmark::AddCustomContext("cores", std::to_string(parallel::CoreCount()));
+        benchmark::AddCustomContext("value_search_threads", std::to_string(valueParts.threads));
+        benchmark::AddCustomContext("key_search_threads", std::to_string(keyParts.threads));
+        RegisterBenchmark("Memory", ReportMemory, fileBytes, residentBefore, residentAfter, peak,
+                          firstLoadMs)
             ->Iterations(1);
         RegisterBenchmark("Load", Load)->Unit(ms);
         RegisterBenchmark("Utf8Check/Fastest", Utf8Check, false)->Unit(ms);
         RegisterBenchmark("Utf8Check/Portable", Utf8Check, true)->Unit(ms);
         RegisterBenchmark("Memchr/File", Memchr, std::string_view(shared.text))->Unit(ms);
         RegisterBenchmark("Memchr/Keys", Memchr, std::string_view(shared.keys))->Unit(ms);
+        RegisterBenchmark("Memchr/Values/threads", MemchrOnThreads, valueParts)->Unit(ms);
+        RegisterBenchmark("Memchr/Keys/threads", MemchrOnThreads, keyParts)->Unit(ms);
         for (const TFieldSearch& search : kFieldSearches)
             for (const TSearchText& text : kSearchTexts)
                 RegisterBenchmark(Name(search.filterName, text.text).c_str(), Filter, search, text)
@@ -311,6 +378,20 @@ int main(int argc, char** argv) {
             for (const TSearchText& text : kSearchTexts)
                 RegisterBenchmark(Name(search.plainName, text.text).c_str(), Plain, search, text)
                     ->Unit(ms);
+
+        if (const char* scaling = std::getenv("LUMARO_BENCH_SCALING"); scaling && *scaling == '1') {
+            for (std::size_t threads = 1; threads <= parallel::CoreCount(); ++threads) {
+                const std::string suffix = "/threads:" + std::to_string(threads);
+                for (const char* text : {"e", "the"})
+                    RegisterBenchmark(
+                        ("Scaling/FilterByValue/" + std::string(text) + suffix).c_str(),
+                        FindOnThreads, std::string_view(text), threads)
+                        ->Unit(ms);
+                RegisterBenchmark(("Scaling/Memchr/Values" + suffix).c_str(), MemchrOnThreads,
+                                  SearchParts(*data->dictionary, TField::Value, threads))
+                    ->Unit(ms);
+            }
+        }
 
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,9 +42,16 @@
 
 namespace {
 
-// 1 letter, 3 letters, and a rare text, for each box.
-const std::vector<std::string> kKeyTexts = {"a", "ion", "zygo"};
-const std::vector<std::string> kValueTexts = {"a", "ion", "zygomatic"};
+// 1 letter, 3 letters, and a rare text, for each box; LUMARO_BENCH_KEY_TEXTS and
+// LUMARO_BENCH_VALUE_TEXTS, where set, list others, separated by spaces.
+std::vector<std::string> TextsFrom(const char* variable, std::vector<std::string> texts) {
+    const char* listed = std::getenv(variable);
+    if (!listed) return texts;
+    texts.clear();
+    std::istringstream words(listed);
+    for (std::string word; words >> word;) texts.push_back(word);
+    return texts;
+}
 
 void ShowAndPaint(TForm1& form) {
     form.show();
@@ -130,8 +138,16 @@ void Keystroke(benchmark::State& state, const char* boxName, const std::string& 
     const QString typed = QString::fromStdString(text);
     const QString last = typed.right(1);
     const QScrollBar* listBar = form.ListBox1->verticalScrollBar();
+    // The last row has its place, and the scroll bar reaches it.
     const auto laidOut = [&] {
-        return listBar->maximum() + listBar->pageStep() >= form.ListBox1->model()->rowCount();
+        const int rows = form.ListBox1->model()->rowCount();
+        if (rows == 0) return true;
+        if (form.ListBox1->visualRect(form.ListBox1->model()->index(rows - 1, 0)).isNull())
+            return false;
+        const bool perItem =
+            form.ListBox1->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+        return listBar->maximum() + listBar->pageStep() >=
+               (perItem ? rows : rows * TListBox::kItemHeight);
     };
     TRowsPainted rowsPainted(*form.ListBox1);
     for (auto _ : state) {
@@ -253,8 +269,10 @@ int main(int argc, char* argv[]) {
     benchmark::RegisterBenchmark("StartUp/bare", BareLoad)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StartUp/created", StartUp, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StartUp/shown", StartUp, true)->Unit(benchmark::kMillisecond);
-    RegisterSearches("Key", "eSearch1", FilterByKey, kKeyTexts);
-    RegisterSearches("Value", "eSearch2", FilterByValue, kValueTexts);
+    RegisterSearches("Key", "eSearch1", FilterByKey,
+                     TextsFrom("LUMARO_BENCH_KEY_TEXTS", {"a", "ion", "zygo"}));
+    RegisterSearches("Value", "eSearch2", FilterByValue,
+                     TextsFrom("LUMARO_BENCH_VALUE_TEXTS", {"a", "ion", "zygomatic"}));
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "Dictionary.h"
+#include "Parallel.h"
 #include "Scan.h"
 #include "Text.h"
 
@@ -19,10 +21,25 @@ inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
 
 inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 
-// Reads all of `file` into one buffer, up to its first zero byte, and counts its line breaks on
-// the way, while each piece is still in the cache, and checks whether it is UTF-8. `File` has
-// Size() and Read(into, count), as TSharedFile does. A file that shrinks while being read gives the
-// bytes that were read; one that grows gives the size it had when opened. Throws
+// Writes to each page of a large `buffer` on several threads (on `threads`, where that is not 0;
+// with 1, it writes nothing), so that the system fills them now, faster than a read would.
+void TouchPages(const TPageBuffer& buffer, std::size_t threads = 0);
+
+// Calls read(0), which fills `buffer` from its start, while the other threads have the system
+// fill the pages of a large buffer ahead of it (see PopulatePages); where the system cannot, the
+// pages are written first (TouchPages), then read(0) is called. `read` must not throw.
+void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size_t threads = 0);
+
+// Cuts text.buffer[0, text.size) at its first zero byte, counts the lines that start in each
+// block of what is left and checks whether it is UTF-8, on several threads for a large text (on
+// `threads`, where that is not 0); sets text.size, blockLines, maxLines, which is then the number
+// of lines, and encoding.
+void SurveyText(TText& text, std::size_t threads = 0);
+
+// Reads all of `file` into one buffer, up to its first zero byte, counts its lines and checks
+// whether it is UTF-8 (SurveyText).
+// `File` has Size() and Read(into, count), as TSharedFile does. A file that shrinks while being
+// read gives the bytes that were read; one that grows gives the size it had when opened. Throws
 // TLoadError(kCapacityError) for a text longer than `capacity`, and whatever File::Read throws.
 template <class File>
 TText ReadText(File& file, std::size_t capacity) {
@@ -38,24 +55,26 @@ TText ReadText(File& file, std::size_t capacity) {
     } catch (const std::bad_alloc&) {
         throw TLoadError(std::string(kCapacityError));
     }
-    constexpr std::size_t kPiece = std::size_t{1} << 18;
-    std::size_t lineBreaks = 0;
-    const auto countEither = scan::Kernels().countEither;
-    TUtf8Check utf8;
-    while (text.size < limit) {
-        char* piece = text.buffer.Data() + text.size;
-        std::size_t got = file.Read(piece, std::min(kPiece, limit - text.size));
-        if (got == 0) break;
-        const void* zero = std::memchr(piece, 0, got);
-        if (zero) got = static_cast<std::size_t>(static_cast<const char*>(zero) - piece);
-        lineBreaks += countEither(piece, got, '\r', '\n');
-        utf8.Take(piece, got);
-        text.size += got;
-        if (zero) break;
-    }
+    // One read of the whole file, in as few calls as the system takes; the text is looked at
+    // afterwards, on every core. Fresh memory is filled with zeros by the system as it is first
+    // written: the other cores have that done ahead of the read, many times faster than the read
+    // would.
+    std::exception_ptr failed;
+    ReadIntoPages(text.buffer, [&](std::size_t) {
+        try {
+            while (text.size < limit) {
+                const std::size_t got =
+                    file.Read(text.buffer.Data() + text.size, limit - text.size);
+                if (got == 0) break;
+                text.size += got;
+            }
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    if (failed) std::rethrow_exception(failed);
+    SurveyText(text);
     if (text.size > capacity) throw TLoadError(std::string(kCapacityError));
-    text.maxLines = lineBreaks + 1;
-    text.encoding = utf8.Valid() ? TTextEncoding::Utf8 : TTextEncoding::CodePage;
     return text;
 }
 
@@ -92,8 +111,25 @@ struct TSplit {
 //   that no byte of the file is lost.
 // It lays the entries out for the search as it goes: the values move to the front of `text`, the
 // keys are copied to `keys`, each followed by '\n', a byte neither can hold. The entries, written
-// to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and one more
-// entry than the text has CR and LF bytes (`room`).
+// to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and an entry
+// for each line (`room`).
 TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys);
+
+// A text split into entries, in the buffers a dictionary keeps.
+struct TSplitText {
+    TPageBuffer values;  // the text's own buffer
+    std::size_t valuesSize = 0;
+    TPageBuffer keys;
+    std::size_t keysSize = 0;
+    TPageBuffer entries;
+    std::size_t count = 0;
+};
+
+// Takes over `text` and splits it by SplitLines's rules. A large text is cut at line starts into
+// parts split on several threads (`threads`, where that is not 0), each moving its values to the
+// front of its own part; the rest of a part, up to the next one's values, becomes zero bytes.
+// The entries and their keys are the same, and in the same order, for any number of threads.
+// Throws std::bad_alloc.
+TSplitText SplitText(TText text, std::size_t threads = 0);
 
 #endif

@@ -4,9 +4,11 @@
 #ifndef LUMARO_DICTIONARY_INTERNAL_SCANKERNELS_H
 #define LUMARO_DICTIONARY_INTERNAL_SCANKERNELS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "Scan.h"
 
@@ -155,6 +157,11 @@ inline std::size_t BitCount64(std::uint64_t bits) {
 // The scans below go 64 bytes at a time: one bit per byte, whatever the vector width.
 constexpr std::size_t kBlock = 64;
 
+// Blocks are gone through in stretches of this many, each in the way that suited the last one.
+constexpr std::size_t kStretchBlocks = 256;
+// A stretch in which at least one line in kDenseShare holds a match makes the next one dense.
+constexpr std::size_t kDenseShare = 4;
+
 // One bit per byte of a block, from `test(i)`, the vector of comparisons at offset i.
 template <class V, class Test>
 std::uint64_t BlockBits(Test test) {
@@ -220,91 +227,117 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
     const std::size_t reach = kBlock + length - 1;
     const std::size_t blocksEnd = size >= reach ? size - reach + 1 : 0;
     const std::size_t roomEnd = room - kBlock;
-    while (p < blocksEnd && count <= roomEnd) {
-        Vec endsAt[kVectors];
-        Vec anyEnd = V::Zero();
-        for (std::size_t v = 0; v < kVectors; ++v) {
-            endsAt[v] = isLineEnd(v * V::kWidth);
-            anyEnd = V::Or(anyEnd, endsAt[v]);
-        }
-        // The rest of a line that already holds a match needs no look until its end.
-        if (hit & !V::Any(anyEnd)) {
-            p += kBlock;
-            continue;
-        }
-        Vec candidates[kVectors];
-        Vec anyCandidate = V::Zero();
-        for (std::size_t v = 0; v < kVectors; ++v) {
-            candidates[v] = probesMatchAt(p + v * V::kWidth);
-            anyCandidate = V::Or(anyCandidate, candidates[v]);
-        }
-        if (!hit & !V::Any(anyCandidate)) {
-            // Such blocks come in runs, gone through here with nothing else to look at.
-            do {
-                if (quietBlocks == kMostQuietBlocks) {
-                    line += V::SumBytes(quietEnds);
-                    quietEnds = V::Zero();
-                    quietBlocks = 0;
-                }
-                for (std::size_t v = 0; v < kVectors; ++v)
-                    quietEnds = V::Sub(quietEnds, isLineEnd(v * V::kWidth));
-                ++quietBlocks;
-                p += kBlock;
-            } while (p < blocksEnd && !anyCandidateAt(p));
-            continue;
-        }
-        if (quietBlocks != 0) {
-            line += V::SumBytes(quietEnds);
-            quietEnds = V::Zero();
-            quietBlocks = 0;
-        }
-        const std::uint64_t ends =
-            BlockBits<V>([&](std::size_t i) { return endsAt[i / V::kWidth]; });
-        std::uint64_t hits = BlockBits<V>([&](std::size_t i) { return candidates[i / V::kWidth]; });
-        if constexpr (kCheckWhole)
-            for (std::uint64_t bits = hits; bits != 0; bits &= bits - 1)
-                if (!MatchesAt(text + p + LowestBit64(bits), needle))
-                    hits &= ~(std::uint64_t{1} << LowestBit64(bits));
-        // A line that began before the block and holds a match counts as one at the block's
-        // first byte.
-        hits |= std::uint64_t{hit};
-        // No match holds a line end, so each lies before the end of its own line. Taking the
-        // matches from the ends borrows from, and so clears, exactly the ends of lines that hold
-        // one; what borrows past the block's last end is a match in the line that goes on into
-        // the next block.
-        std::uint64_t matchedEnds = ends & ~(ends - hits);
-        hit = ends < hits;
-        // The numbers are written without a branch per line, past `count` when there are fewer,
-        // which the room for a whole block allows: two where the block ends at most two lines,
-        // as in long lines, else eight, and one at a time beyond that. Which of the two a block
-        // takes follows the length of the lines, and so is rarely mispredicted.
-        const std::size_t endCount = BitCount64(ends);
-        if constexpr (V::kPacksLineBits) {
-            if (endCount > 2) {
-                // Bit j of lineBits tells whether the block's line j holds a match; eight lines
-                // at a time go through the table, which costs the same for any number of hits.
-                std::uint64_t lineBits = _pext_u64(matchedEnds, ends);
-                for (std::size_t j = 0; j < endCount; j += 8, lineBits >>= 8)
-                    count += WriteEightLines(lines + count, origin + (line + j), lineBits);
-                line += endCount;
-                p += kBlock;
-                continue;
+    // The blocks of [p, end), gone through in one of two ways. Most blocks of a rare text have no
+    // candidate, and most of a common one lie in a line that already holds a match: a sparse
+    // stretch passes over such blocks and looks no further. Where that choice changes from
+    // block to block, as with a text in every other line, its mispredicted branches cost more
+    // than it saves, and a dense stretch goes through every block the same way. Returns the busy
+    // blocks, those that a sparse stretch looks at in full.
+    const auto goThrough = [&](auto dense, std::size_t end) {
+        constexpr bool kDense = decltype(dense)::value;
+        while (p < end && count <= roomEnd) {
+            Vec endsAt[kVectors];
+            Vec anyEnd = V::Zero();
+            for (std::size_t v = 0; v < kVectors; ++v) {
+                endsAt[v] = isLineEnd(v * V::kWidth);
+                anyEnd = V::Or(anyEnd, endsAt[v]);
             }
-        }
-        const std::size_t found = BitCount64(matchedEnds);
-        for (std::size_t k = 0; k < 2; ++k, matchedEnds &= matchedEnds - 1)
-            lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
-        if (endCount > 2) {
-            for (std::size_t k = 2; k < 8; ++k, matchedEnds &= matchedEnds - 1)
+            // The rest of a line that already holds a match needs no look until its end.
+            if constexpr (!kDense) {
+                if (hit & !V::Any(anyEnd)) {
+                    p += kBlock;
+                    continue;
+                }
+            }
+            Vec candidates[kVectors];
+            Vec anyCandidate = V::Zero();
+            for (std::size_t v = 0; v < kVectors; ++v) {
+                candidates[v] = probesMatchAt(p + v * V::kWidth);
+                anyCandidate = V::Or(anyCandidate, candidates[v]);
+            }
+            if constexpr (!kDense)
+                if (!hit & !V::Any(anyCandidate)) {
+                    // Such blocks come in runs, gone through here with nothing else to look at.
+                    do {
+                        if (quietBlocks == kMostQuietBlocks) {
+                            line += V::SumBytes(quietEnds);
+                            quietEnds = V::Zero();
+                            quietBlocks = 0;
+                        }
+                        for (std::size_t v = 0; v < kVectors; ++v)
+                            quietEnds = V::Sub(quietEnds, isLineEnd(v * V::kWidth));
+                        ++quietBlocks;
+                        p += kBlock;
+                    } while (p < end && !anyCandidateAt(p));
+                    continue;
+                }
+            if (!kDense && quietBlocks != 0) {
+                line += V::SumBytes(quietEnds);
+                quietEnds = V::Zero();
+                quietBlocks = 0;
+            }
+            const std::uint64_t ends =
+                BlockBits<V>([&](std::size_t i) { return endsAt[i / V::kWidth]; });
+            std::uint64_t hits =
+                BlockBits<V>([&](std::size_t i) { return candidates[i / V::kWidth]; });
+            if constexpr (kCheckWhole)
+                for (std::uint64_t bits = hits; bits != 0; bits &= bits - 1)
+                    if (!MatchesAt(text + p + LowestBit64(bits), needle))
+                        hits &= ~(std::uint64_t{1} << LowestBit64(bits));
+            // A line that began before the block and holds a match counts as one at the block's
+            // first byte.
+            hits |= std::uint64_t{hit};
+            // No match holds a line end, so each lies before the end of its own line. Taking the
+            // matches from the ends borrows from, and so clears, exactly the ends of lines that
+            // hold one; what borrows past the block's last end is a match in the line that goes on
+            // into the next block.
+            std::uint64_t matchedEnds = ends & ~(ends - hits);
+            hit = ends < hits;
+            // The numbers are written without a branch per line, past `count` when there are fewer,
+            // which the room for a whole block allows: two where the block ends at most two lines,
+            // as in long lines, else eight, and one at a time beyond that. Which of the two a block
+            // takes follows the length of the lines, and so is rarely mispredicted.
+            const std::size_t endCount = BitCount64(ends);
+            if constexpr (V::kPacksLineBits) {
+                if (endCount > 2) {
+                    // Bit j of lineBits tells whether the block's line j holds a match; eight lines
+                    // at a time go through the table, which costs the same for any number of hits.
+                    std::uint64_t lineBits = _pext_u64(matchedEnds, ends);
+                    for (std::size_t j = 0; j < endCount; j += 8, lineBits >>= 8)
+                        count += WriteEightLines(lines + count, origin + (line + j), lineBits);
+                    line += endCount;
+                    p += kBlock;
+                    continue;
+                }
+            }
+            const std::size_t found = BitCount64(matchedEnds);
+            for (std::size_t k = 0; k < 2; ++k, matchedEnds &= matchedEnds - 1)
                 lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
-            for (std::size_t k = 8; matchedEnds != 0; ++k, matchedEnds &= matchedEnds - 1)
-                lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
+            if (endCount > 2) {
+                for (std::size_t k = 2; k < 8; ++k, matchedEnds &= matchedEnds - 1)
+                    lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
+                for (std::size_t k = 8; matchedEnds != 0; ++k, matchedEnds &= matchedEnds - 1)
+                    lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
+            }
+            count += found;
+            line += endCount;
+            p += kBlock;
         }
-        count += found;
-        line += endCount;
-        p += kBlock;
+        line += V::SumBytes(quietEnds);
+        quietEnds = V::Zero();
+        quietBlocks = 0;
+    };
+    bool dense = false;
+    while (p < blocksEnd && count <= roomEnd) {
+        const std::size_t end = std::min(blocksEnd, p + kStretchBlocks * kBlock);
+        const std::size_t linesBefore = line;
+        const std::size_t countBefore = count;
+        if (dense)
+            goThrough(std::true_type{}, end);
+        else
+            goThrough(std::false_type{}, end);
+        dense = (count - countBefore) * kDenseShare >= line - linesBefore;
     }
-    line += V::SumBytes(quietEnds);
     // The last bytes, too few for a block, one at a time.
     if (size - p < reach) {
         for (; p < size && count < room; ++p) {

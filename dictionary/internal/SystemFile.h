@@ -43,6 +43,9 @@ class TSharedFile {
     std::uint64_t size_ = 0;
 };
 
+// The processors this process may run on, as the system reports them; 0 if it cannot tell.
+std::size_t UsableProcessorCount() noexcept;
+
 // Memory for a dictionary's large arrays, straight from the system: zero-filled, page aligned,
 // and in huge pages where the system offers them. Returns null when the system refuses.
 void* AllocatePages(std::size_t size) noexcept;
@@ -52,5 +55,8 @@ void ReleasePages(void* pages, std::size_t size) noexcept;
 // needed, so that they stop taking memory. They stay usable and read as zero, or as before:
 // doing nothing is a correct implementation.
 void DiscardPages(void* from, std::size_t size) noexcept;
+// Has the system fill the pages of [from, from + size) of such a block as a write would, without
+// writing: safe while another thread writes there. False where the system cannot.
+bool PopulatePages(void* from, std::size_t size) noexcept;
 
 #endif

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "PlainRules.h"
+#include "TextEncoding.h"
 
 namespace {
 
@@ -18,9 +20,9 @@ TEntries EntriesOf(const TDictionary& dictionary) {
     return entries;
 }
 
-void Append(TDictionary& dictionary, std::string_view bytes) {
+void Append(TDictionary& dictionary, std::string_view bytes, std::size_t threads = 0) {
     TMemoryFile file(bytes);
-    dictionary.AppendText(ReadText(file, kLineReaderCapacity));
+    dictionary.AppendText(ReadText(file, kLineReaderCapacity), threads);
 }
 
 TEntries Load(std::string_view bytes) {
@@ -119,6 +121,179 @@ TEST(SplitLines, AgreesWithThePlainReaderOnLinesOfEveryLength) {
     EXPECT_EQ(Load(bytes), plain::Entries(bytes));
 }
 
+// The layout the search relies on: every key and every value followed by '\n', in entry order,
+// with nothing but zero bytes before some values.
+void ExpectSearchLayout(const TDictionary& dictionary) {
+    std::string keys;
+    for (const TKeyValue& entry : dictionary.Entries()) keys.append(entry.Key).append("\n");
+    EXPECT_EQ(dictionary.Keys(), keys);
+    const std::string_view values = dictionary.Values();
+    std::size_t at = 0;
+    for (const TKeyValue& entry : dictionary.Entries()) {
+        while (at < values.size() && values[at] == '\0') ++at;
+        ASSERT_EQ(entry.Value.data(), values.data() + at);
+        at += entry.Value.size();
+        ASSERT_LT(at, values.size());
+        EXPECT_EQ(values[at++], '\n');
+    }
+    EXPECT_EQ(at, values.size());
+}
+
+// Parts begin where a line begins, wherever the block they start in begins: inside a line, on a
+// CR whose LF opens the next block, between two breaks, inside a line cut at 4096 bytes, inside
+// a line longer than several blocks; before or after a zero byte.
+TEST(SplitText, EveryNumberOfThreadsGivesTheSameEntries) {
+    std::mt19937 random(5);
+    std::vector<std::string> texts;
+    for (const TLineCase& row : kLineCases) texts.push_back(row.bytes);
+    for (int round = 0; round < 150; ++round) {
+        std::string bytes;
+        const std::size_t size = random() % (6 * TText::kLineBlock);
+        const std::size_t lineLength = 1 + random() % (round % 3 == 0 ? 8 : 200);
+        for (std::size_t n = 0; n < size; ++n)
+            bytes += random() % lineLength == 0 ? "\r\n"[random() % 2] : ":ab"[random() % 3];
+        if (round % 4 == 0)
+            bytes.insert(random() % (bytes.size() + 1), std::string(random() % 10000, 'x'));
+        if (round % 5 == 1 && !bytes.empty()) bytes[random() % bytes.size()] = '\0';
+        texts.push_back(bytes);
+    }
+    // Every pair of bytes across the start of a block; a zero byte there ends the text.
+    for (const char before : "\r\n:a"_b)
+        for (const char after : "\r\n:a\0"_b) {
+            std::string bytes(3 * TText::kLineBlock + 7, 'a');
+            for (std::size_t block = 1; block <= 3; ++block) {
+                bytes[block * TText::kLineBlock - 1] = before;
+                bytes[block * TText::kLineBlock] = after;
+            }
+            bytes[100] = '\n';
+            texts.push_back(bytes);
+        }
+    for (const std::string& bytes : texts) {
+        SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 60)));
+        const TEntries expected = plain::Entries(bytes);
+        for (const std::size_t threads : {1, 2, 3, 5, 8, 16}) {
+            SCOPED_TRACE(threads);
+            TDictionary dictionary;
+            Append(dictionary, bytes, threads);
+            EXPECT_EQ(EntriesOf(dictionary), expected);
+            ExpectSearchLayout(dictionary);
+        }
+    }
+}
+
+// A text of many blocks, in parts that each span many of them.
+TEST(SplitText, PartsAcrossManyBlocksAgreeWithThePlainReader) {
+    std::string bytes;
+    for (std::size_t length = 0; bytes.size() < (std::size_t{5} << 20) / 2;
+         length = (length + 7) % 5003)
+        bytes += std::string(length / 3, 'k') + (length % 2 ? ":" : "") + std::string(length, 'v') +
+                 (length % 3 == 0   ? "\r\n"
+                  : length % 3 == 1 ? "\r"
+                                    : "\n");
+    const TEntries expected = plain::Entries(bytes);
+    for (const std::size_t threads : {0, 1, 3, 7}) {
+        SCOPED_TRACE(threads);
+        TDictionary dictionary;
+        Append(dictionary, bytes, threads);
+        EXPECT_EQ(EntriesOf(dictionary), expected);
+        ExpectSearchLayout(dictionary);
+        // A second text joins one split in parts.
+        Append(dictionary, "z:1\r\n", threads);
+        ASSERT_EQ(dictionary.Count(), expected.size() + 1);
+        EXPECT_EQ(dictionary[expected.size()].Value, "1");
+        ExpectSearchLayout(dictionary);
+    }
+}
+
+// The survey of a text of many runs of blocks, one thread each, counts the same lines as on one
+// thread, and cuts at the same zero byte.
+TEST(SurveyText, EveryNumberOfThreadsCountsTheSameLines) {
+    std::mt19937 random(9);
+    const char* const breaks[] = {"\r", "\n", "\r\n"};
+    std::string bytes;
+    while (bytes.size() < (std::size_t{3} << 20))
+        bytes += "k:v" + std::string(random() % 90, 'x') + breaks[random() % 3];
+    for (const std::size_t zeroAt : {bytes.size(), bytes.size() - 5000, std::size_t{1} << 20}) {
+        SCOPED_TRACE(zeroAt);
+        std::string withZero = bytes;
+        if (zeroAt < withZero.size()) withZero[zeroAt] = '\0';
+        // The whole file read, surveyed again on `threads`.
+        const auto surveyed = [&](std::size_t threads) {
+            TMemoryFile file(withZero);
+            TText text = ReadText(file, kLineReaderCapacity);
+            text.size = withZero.size();
+            SurveyText(text, threads);
+            return text;
+        };
+        const TText one = surveyed(1);
+        EXPECT_EQ(one.size, std::min(zeroAt, withZero.size()));
+        EXPECT_EQ(one.maxLines, plain::Entries(withZero).size());
+        for (const std::size_t threads : {2, 7}) {
+            const TText several = surveyed(threads);
+            EXPECT_EQ(several.size, one.size);
+            EXPECT_EQ(several.maxLines, one.maxLines);
+            EXPECT_EQ(several.blockLines, one.blockLines);
+        }
+    }
+}
+
+// The survey checks UTF-8 in runs of 1 MiB on as many threads: characters of two to four bytes
+// across every run's start, a stray or missing continuation byte there, and a zero byte that
+// cuts a character, give the encoding of the text checked whole.
+TEST(SurveyText, ChecksUtf8AcrossItsRunsAsTheWholeText) {
+    constexpr std::size_t kRun = std::size_t{1} << 20;
+    const std::string characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    std::vector<std::string> texts;
+    for (const std::string& character : characters)
+        for (std::size_t shift = 0; shift < character.size(); ++shift) {
+            std::string bytes(kRun - shift, 'a');
+            while (bytes.size() < 3 * kRun + 10) bytes += character + "\n";
+            texts.push_back(bytes);
+            std::string stray = bytes;
+            stray[kRun] = '\x80';  // a continuation byte where none is expected, or one too many
+            texts.push_back(stray);
+            std::string cut = bytes;
+            cut[2 * kRun - 1] = 'a';  // a character's first byte, or its middle, replaced
+            texts.push_back(cut);
+            std::string zero = bytes;
+            zero[2 * kRun + 1] = '\0';  // the text ends inside a character, or between two
+            texts.push_back(zero);
+        }
+    for (const std::string& bytes : texts) {
+        const std::string_view text(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
+        for (const std::size_t threads : {1, 3}) {
+            TMemoryFile file(bytes);
+            TText surveyed = ReadText(file, kLineReaderCapacity);
+            surveyed.size = bytes.size();
+            SurveyText(surveyed, threads);
+            EXPECT_EQ(surveyed.encoding, EncodingOf(text)) << threads;
+        }
+    }
+}
+
+// The read fills a buffer while other threads have its pages filled: it runs once, and what it
+// wrote stays, whether the system fills pages ahead of it or they are written first.
+TEST(ReadIntoPages, TheReadRunsOnceAndKeepsWhatItWrote) {
+    for (const std::size_t threads : {1, 4, 15}) {
+        SCOPED_TRACE(threads);
+        const TPageBuffer buffer((std::size_t{9} << 20) + 5);
+        int reads = 0;
+        ReadIntoPages(
+            buffer,
+            [&](std::size_t) {
+                ++reads;
+                for (std::size_t i = 0; i < buffer.Size(); ++i)
+                    buffer.Data()[i] = static_cast<char>(1 + (i + threads) % 251);
+            },
+            threads);
+        EXPECT_EQ(reads, 1);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < buffer.Size(); ++i)
+            wrong += buffer.Data()[i] != static_cast<char>(1 + (i + threads) % 251);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 // A file that hands out its bytes a few at a time, may stop early, and may fail.
 class TFakeFile {
   public:
@@ -146,7 +321,7 @@ TEST(ReadText, ReadsInPiecesUpToTheFirstZeroByte) {
     TFakeFile file("key:value\r\nrest\0ignored"_b, 23);
     const TText text = ReadText(file, kLineReaderCapacity);
     EXPECT_EQ(TextOf(text), "key:value\r\nrest");
-    EXPECT_GE(text.maxLines, 2u);
+    EXPECT_EQ(text.maxLines, 2u);
 }
 
 TEST(ReadText, ShrinkingFileGivesTheBytesRead) {

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::unique_ptr<TDictionary> DictionaryOf(std::string_view bytes) {
     auto dictionary = std::make_unique<TDictionary>();
     TMemoryFile file(bytes);
@@ -82,6 +84,44 @@ TEST_F(Lookup, EmptyTextListsEverything) {
     EXPECT_EQ(Positions(FilterByKey(*dictionary_, ""), *dictionary_), all);
     EXPECT_EQ(Positions(FilterByValue(*dictionary_, ""), *dictionary_), all);
     EXPECT_EQ(ListAll(*dictionary_)[5]->Key, "");
+}
+
+// Parts of every size down to single entries and empty parts, in dictionaries whose values were
+// themselves split in parts: each number of threads finds what the plain rule finds, in order.
+TEST(FindInField, EveryNumberOfThreadsFindsTheSameEntriesInOrder) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes;
+        for (std::size_t n = random() % 2000; n > 0; --n) bytes += "\r\n:aAbe "[random() % 8];
+        TDictionary dictionary;
+        TMemoryFile file(bytes);
+        dictionary.AppendText(ReadText(file, kLineReaderCapacity), 1 + round % 4);
+        for (const std::string& text : {"a"s, "b"s, "AB"s, "e a"s, "ab:"s, "ba\r"s, "\0a"s}) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " text " << text);
+            const auto byKey = plain::Filter(dictionary, text, false);
+            const auto byValue = plain::Filter(dictionary, text, true);
+            for (const std::size_t threads : {1, 2, 3, 7, 16, 64}) {
+                SCOPED_TRACE(threads);
+                EXPECT_EQ(
+                    Positions(FindInField(dictionary, TField::Key, text, threads), dictionary),
+                    byKey);
+                EXPECT_EQ(
+                    Positions(FindInField(dictionary, TField::Value, text, threads), dictionary),
+                    byValue);
+            }
+        }
+    }
+}
+
+TEST(SearchParts, CoverTheFieldsInOrder) {
+    auto dictionary = DictionaryOf("a:1\nbb:22\nccc:333\n");
+    for (const std::size_t threads : {1, 2, 5}) {
+        const TSearchParts parts = SearchParts(*dictionary, TField::Value, threads);
+        EXPECT_EQ(parts.threads, threads);
+        std::string joined;
+        for (const std::string_view part : parts.parts) joined += part;
+        EXPECT_EQ(joined, dictionary->Values());
+    }
 }
 
 TEST(LookupOnAnEmptyDictionary, FindsNothing) {

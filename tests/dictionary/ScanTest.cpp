@@ -144,6 +144,34 @@ TEST_P(ScanBuild, CountsLongStretchesWithoutCandidates) {
     }
 }
 
+// Stretches of lines that nearly all match, and of lines that never do, each many blocks long:
+// the scan goes through some densely and some sparsely, and finds the same lines either way.
+TEST_P(ScanBuild, SameLinesWhereMatchesComeAndGo) {
+    std::mt19937 random(13);
+    std::string text;
+    for (int stretch = 0; stretch < 12; ++stretch) {
+        const bool dense = stretch % 3 != 2;
+        for (std::size_t bytes = 0; bytes < 20000 + random() % 30000;) {
+            std::string line(random() % (stretch % 2 ? 40 : 400), 'x');
+            if (dense ? random() % 8 != 0 : false) line.insert(random() % (line.size() + 1), "The");
+            bytes += line.size() + 1;
+            text += line + '\n';
+        }
+    }
+    const std::string needle = "the";
+    const auto expected = PlainLines(text, needle);
+    const scan::TFoldedNeedle folded(needle);
+    // Room for every line at once, so that one call goes through the whole text.
+    std::vector<std::size_t> lines(text.size() + 64);
+    scan::TLineCursor cursor;
+    const std::size_t found = kernels_->findLines(text.data(), text.size(), folded.View(), cursor,
+                                                  lines.data(), lines.size());
+    EXPECT_EQ(cursor.position, text.size());
+    lines.resize(found);
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(FindAllLines(text, needle), expected);
+}
+
 TEST_P(ScanBuild, ByteScansAgreeWithCounting) {
     std::mt19937 random(11);
     for (std::size_t size = 0; size < 300; ++size) {

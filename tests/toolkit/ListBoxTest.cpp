@@ -217,7 +217,7 @@ class ListBoxTest : public QObject {
         model_.setStringList(many);
         list_->SetItemIndex(2500);
         QVERIFY(list_->verticalScrollBar()->value() > 0);
-        many.removeFirst();  // a new result, not yet laid out
+        many.removeFirst();  // a new result, before the event loop has run
         model_.setStringList(many);
         list_->SetItemIndex(0);
         QCOMPARE(list_->ItemIndex(), 0);
@@ -226,8 +226,7 @@ class ListBoxTest : public QObject {
         QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(0))));
     }
 
-    // A new result of more rows than the view lays out at once, used before the event loop has
-    // laid out the rest.
+    // A new result of many rows, used before the event loop has run.
     void keysRightAfterALongNewResult_data() {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<int>("selected");
@@ -251,6 +250,23 @@ class ListBoxTest : public QObject {
         QCOMPARE(list_->currentIndex().row(), selected);
         QVERIFY(spy.count() > 0);
         QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(selected))));
+    }
+
+    // Rows are placed by their number: in a list scrolled far down, the row under the pointer
+    // is the one a click selects, and the wheel moves the rows by whole rows.
+    void aScrolledListFindsTheRowUnderThePointer() {
+        QStringList many;
+        for (int i = 0; i < 3000; ++i) many << QString("k%1").arg(i);
+        model_.setStringList(many);
+        list_->SetItemIndex(2500);
+        const QPoint centre = list_->visualRect(model_.index(2503)).center();
+        QCOMPARE(list_->indexAt(centre).row(), 2503);
+        QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(list_->ItemIndex(), 2503);
+        const int top = list_->indexAt({1, 1}).row();
+        list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->value() + 3);
+        QCOMPARE(list_->indexAt({1, 1}).row(), top + 3);
+        QCOMPARE(list_->visualRect(model_.index(top + 3)).top(), 0);
     }
 
     void rowsAreThirteenPixelsAndAsWideAsTheList() {
