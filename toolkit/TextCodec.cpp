@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -56,8 +57,10 @@ TTextCodec TTextCodec::SystemCodePage() {
         std::mbstate_t state{};
         wchar_t character = 0;
         const std::size_t used = std::mbrtowc(&character, &byte, 1, &state);
-        const bool assigned = used == 1 && character > 0 && character <= 0xFFFF;
-        codec.upper_[i] = assigned ? static_cast<char16_t>(character) : kNone;
+        // Widened first: wchar_t is 16 bits on some systems and 32 on others.
+        const auto code = static_cast<std::uint32_t>(character);
+        const bool assigned = used == 1 && code > 0 && code <= 0xFFFF;
+        codec.upper_[i] = assigned ? static_cast<char16_t>(code) : kNone;
         anyAssigned = anyAssigned || assigned;
     }
     // A locale of ASCII alone (one named for a language, with no character set) has no 8-bit
