@@ -100,8 +100,8 @@ struct TPart {
 
 // Each part is split on its own: its values move to the front of its own bytes, its entries go
 // straight to their place among the whole text's, counted beforehand, and its keys to a buffer of
-// its own. The keys are then copied, on the same threads, to the whole text's buffer, and the
-// bytes a part's values left before the next part's are zeroed and given back.
+// its own; the bytes its values left before the next part's are then zeroed and given back. The
+// keys are copied afterwards, on the same threads, to the whole text's buffer.
 TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
     char* const bytes = text.buffer.Data();
     const std::size_t blocks = text.blockLines.size();
@@ -123,6 +123,10 @@ TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
         if (part.lines != 0)
             part.keys = std::make_unique_for_overwrite<char[]>(part.end - part.start + 1);
     }
+    // The last part with lines, whose values end the whole text's.
+    std::size_t lastPart = 0;
+    for (std::size_t p = 0; p < parts; ++p)
+        if (cut[p].lines != 0) lastPart = p;
     split.entries = TPageBuffer(split.count * sizeof(TKeyValue));
     parallel::ForEachPart(parts, threads, [&](std::size_t p) {
         TPart& part = cut[p];
@@ -133,6 +137,14 @@ TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
                            EntriesIn(split.entries) + part.firstEntry, part.lines, part.keys.get());
             if (part.split.entries != part.lines)
                 throw std::logic_error("SplitText: fewer lines than counted");
+            // What lies between this part's values and the next part's becomes zero bytes, which
+            // no search text holds; its whole pages are given back now, before the keys are
+            // copied. The last part's are given back with the rest of the buffer.
+            const std::size_t gapStart = part.start + part.split.valuesSize;
+            if (p != lastPart && gapStart < part.end) {
+                std::memset(bytes + gapStart, 0, part.end - gapStart);
+                DiscardPages(bytes + gapStart, part.end - gapStart);
+            }
         } catch (...) {
             part.error = std::current_exception();
         }
@@ -153,14 +165,6 @@ TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
         for (TKeyValue& entry :
              std::span<TKeyValue>(EntriesIn(split.entries) + part.firstEntry, part.lines))
             entry.Key = {keys + (entry.Key.data() - partKeys), entry.Key.size()};
-        // What lies between this part's values and the next part's becomes zero bytes, which no
-        // search text holds; its whole pages are given back.
-        const std::size_t gapStart = part.start + part.split.valuesSize;
-        const std::size_t gapEnd = std::min(part.end, split.valuesSize);
-        if (gapStart < gapEnd) {
-            std::memset(bytes + gapStart, 0, gapEnd - gapStart);
-            DiscardPages(bytes + gapStart, gapEnd - gapStart);
-        }
         part.keys.reset();
     });
     split.values = std::move(text.buffer);
