@@ -17,21 +17,21 @@ revision="${1:-main}"
 file="${2:-$repo/build-bench/bench-data/gcide150.txt}"
 rounds="${ROUNDS:-4}"
 
-"$repo/scripts/install-missing.sh" cmake g++ make libbenchmark-dev
+"$repo/scripts/install-missing.sh" cmake g++ make qt6-base-dev libbenchmark-dev
 command -v python3 >/dev/null || "$repo/scripts/install-missing.sh" python3
 [ -f "$file" ] || "$repo/scripts/make-gcide.sh" "$file"
 
-configure() {
-    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
-        -DLUMARO_WITH_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$2" --parallel "$(nproc)" --target DictionaryBench >/dev/null
-}
 other="$repo/build-bench/compare-$(git -C "$repo" rev-parse --short "$revision")"
 rm -rf "$other/source"
 mkdir -p "$other/source"
 git -C "$repo" archive "$revision" | tar -x -C "$other/source"
-configure "$other/source" "$other/build"
-configure "$repo" "$repo/build-bench"
+# The other revision with the core alone (it may predate the presets); this tree in build-bench
+# as the preset has it, which the other benchmark scripts build there too.
+cmake -S "$other/source" -B "$other/build" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
+    -DLUMARO_WITH_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$other/build" --parallel "$(nproc)" --target DictionaryBench >/dev/null
+(cd "$repo" && cmake --preset bench >/dev/null &&
+    cmake --build --preset bench --parallel "$(nproc)" --target DictionaryBench >/dev/null)
 
 cat "$file" >/dev/null  # every figure below is on the cached file
 
