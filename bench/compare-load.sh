@@ -35,17 +35,7 @@ cmake --build "$other/build" --parallel "$(nproc)" --target DictionaryBench >/de
 
 cat "$file" >/dev/null  # every figure below is on the cached file
 
-# Median wall time of `wc -l` in milliseconds, over 15 runs.
-wc_ms() {
-    local times=() start end
-    for ((i = 0; i < 15; i++)); do
-        start=$EPOCHREALTIME
-        wc -l "$file" >/dev/null
-        end=$EPOCHREALTIME
-        times+=("$(((${end/./} - ${start/./})))")
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.2f", t[int((NR + 1) / 2)] / 1000}'
-}
+source "$repo/bench/timing.sh"
 
 # Median load time in milliseconds, of five repetitions.
 load_ms() {
@@ -59,7 +49,7 @@ print("%.2f" % next(r["real_time"] for r in runs if r.get("aggregate_name") == "
 
 printf '%-6s %8s %12s %7s %12s %7s %7s\n' round "wc -l" "$revision" ratio "this tree" ratio change
 for ((round = 1; round <= rounds; round++)); do
-    before_wc=$(wc_ms)
+    before_wc=$(median_ms 15 wc -l "$file")
     if ((round % 2)); then
         old=$(load_ms "$other/build")
         new=$(load_ms "$repo/build-bench")
@@ -67,7 +57,7 @@ for ((round = 1; round <= rounds; round++)); do
         new=$(load_ms "$repo/build-bench")
         old=$(load_ms "$other/build")
     fi
-    after_wc=$(wc_ms)
+    after_wc=$(median_ms 15 wc -l "$file")
     python3 -c "
 wc = ($before_wc + $after_wc) / 2
 print('%-6d %8.2f %12.2f %7.2f %12.2f %7.2f %+7.2f' % ($round, wc, $old, $old / wc, $new, $new / wc, ($new - $old) / wc))"
