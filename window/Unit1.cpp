@@ -90,7 +90,7 @@ void TForm1::CheckBox1Click() {
 
 void TForm1::ShowAllEntries(int index) {
     ListBox1Items->SetResult({});
-    ShowResult(ListAll(index), index);
+    ShowResult(ListAll(index), CodecOf(index));
 }
 
 // A search looks at its own box alone; an empty box shows the whole dictionary.
@@ -101,16 +101,16 @@ void TForm1::Search(const QString& text, TResultList (*filter)(int, std::string_
         return;
     }
     const int index = rgDBase->ItemIndex();
+    const TTextCodec codec = CodecOf(index);
     // The search text in the dictionary's encoding; a character that the encoding lacks is in
     // none of its entries.
-    const std::optional<std::string> bytes = CodecOf(index).Encode(text);
-    ShowResult(bytes ? filter(index, *bytes) : TResultList{}, index);
+    const std::optional<std::string> bytes = codec.Encode(text);
+    ShowResult(bytes ? filter(index, *bytes) : TResultList{}, codec);
 }
 
-// Fills the list with a result of dictionary `index`, selects its first item if there is one,
-// and shows that item's value.
-void TForm1::ShowResult(TResultList result, int index) {
-    const TTextCodec codec = CodecOf(index);
+// Fills the list with a result whose texts are in `codec`'s encoding, selects its first item if
+// there is one, and shows that item's value.
+void TForm1::ShowResult(TResultList result, const TTextCodec& codec) {
     ListBox1Items->SetResult(std::move(result), codec);
     ListBox1->SetTextCodec(codec);
     if (ListBox1Items->rowCount() > 0) ListBox1->SetItemIndex(0);
