@@ -95,12 +95,12 @@ void TForm1::ShowAllEntries(int index) {
 
 // A search looks at its own box alone; an empty box shows the whole dictionary.
 void TForm1::Search(const QString& text, TResultList (*filter)(int, std::string_view)) {
-    ListBox1Items->SetResult({});
+    const int index = rgDBase->ItemIndex();
     if (text.isEmpty()) {
-        ShowAllEntries(rgDBase->ItemIndex());
+        ShowAllEntries(index);
         return;
     }
-    const int index = rgDBase->ItemIndex();
+    ListBox1Items->SetResult({});  // the old rows go before the filter makes the new ones
     const TTextCodec codec = CodecOf(index);
     // The search text in the dictionary's encoding; a character that the encoding lacks is in
     // none of its entries.
