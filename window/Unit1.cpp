@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -78,15 +77,7 @@ void TForm1::Panel2Resize() { eSearch1->resize(Panel2->width() - 40, eSearch1->h
 
 void TForm1::eSearch2Change() { Search(eSearch2->text(), FilterByValue); }
 
-// The flag goes to the native window as it stands. Qt's setWindowFlag would make a new one, which
-// the window manager activates but Qt never takes for active: the window would show no focus and
-// take no keys until it was minimised and restored.
-void TForm1::CheckBox1Click() {
-    const Qt::WindowFlags flags =
-        windowFlags().setFlag(Qt::WindowStaysOnTopHint, CheckBox1->isChecked());
-    overrideWindowFlags(flags);
-    if (QWindow* window = windowHandle()) window->setFlags(flags);
-}
+void TForm1::CheckBox1Click() { SetFormStyle(CheckBox1->isChecked() ? fsStayOnTop : fsNormal); }
 
 void TForm1::ShowAllEntries(int index) {
     ListBox1Items->SetResult({});
