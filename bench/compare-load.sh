@@ -17,35 +17,25 @@ revision="${1:-main}"
 file="${2:-$repo/build-bench/bench-data/gcide150.txt}"
 rounds="${ROUNDS:-4}"
 
-"$repo/scripts/install-missing.sh" cmake g++ make libbenchmark-dev
+"$repo/scripts/install-missing.sh" cmake g++ make qt6-base-dev libbenchmark-dev
 command -v python3 >/dev/null || "$repo/scripts/install-missing.sh" python3
 [ -f "$file" ] || "$repo/scripts/make-gcide.sh" "$file"
 
-configure() {
-    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
-        -DLUMARO_WITH_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$2" --parallel "$(nproc)" --target DictionaryBench >/dev/null
-}
 other="$repo/build-bench/compare-$(git -C "$repo" rev-parse --short "$revision")"
 rm -rf "$other/source"
 mkdir -p "$other/source"
 git -C "$repo" archive "$revision" | tar -x -C "$other/source"
-configure "$other/source" "$other/build"
-configure "$repo" "$repo/build-bench"
+# The other revision with the core alone (it may predate the presets); this tree in build-bench
+# as the preset has it, which the other benchmark scripts build there too.
+cmake -S "$other/source" -B "$other/build" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
+    -DLUMARO_WITH_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$other/build" --parallel "$(nproc)" --target DictionaryBench >/dev/null
+(cd "$repo" && cmake --preset bench >/dev/null &&
+    cmake --build --preset bench --parallel "$(nproc)" --target DictionaryBench >/dev/null)
 
 cat "$file" >/dev/null  # every figure below is on the cached file
 
-# Median wall time of `wc -l` in milliseconds, over 15 runs.
-wc_ms() {
-    local times=() start end
-    for ((i = 0; i < 15; i++)); do
-        start=$EPOCHREALTIME
-        wc -l "$file" >/dev/null
-        end=$EPOCHREALTIME
-        times+=("$(((${end/./} - ${start/./})))")
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.2f", t[int((NR + 1) / 2)] / 1000}'
-}
+source "$repo/bench/timing.sh"
 
 # Median load time in milliseconds, of five repetitions.
 load_ms() {
@@ -59,7 +49,7 @@ print("%.2f" % next(r["real_time"] for r in runs if r.get("aggregate_name") == "
 
 printf '%-6s %8s %12s %7s %12s %7s %7s\n' round "wc -l" "$revision" ratio "this tree" ratio change
 for ((round = 1; round <= rounds; round++)); do
-    before_wc=$(wc_ms)
+    before_wc=$(median_ms 15 wc -l "$file")
     if ((round % 2)); then
         old=$(load_ms "$other/build")
         new=$(load_ms "$repo/build-bench")
@@ -67,7 +57,7 @@ for ((round = 1; round <= rounds; round++)); do
         new=$(load_ms "$repo/build-bench")
         old=$(load_ms "$other/build")
     fi
-    after_wc=$(wc_ms)
+    after_wc=$(median_ms 15 wc -l "$file")
     python3 -c "
 wc = ($before_wc + $after_wc) / 2
 print('%-6d %8.2f %12.2f %7.2f %12.2f %7.2f %+7.2f' % ($round, wc, $old, $old / wc, $new, $new / wc, ($new - $old) / wc))"

@@ -35,26 +35,13 @@ cmake --build "$build" --parallel "${JOBS:-6}" --target DictionaryBench WindowBe
 
 cat "$file" >/dev/null  # every figure below is on the cached file
 
-# Median of a list of numbers, one a line.
-median() { sort -n | awk '{t[NR] = $1} END {printf "%.3f", t[int((NR + 1) / 2)]}'; }
-
-# Median wall time of a command in milliseconds, over $runs runs after one warm-up.
-median_ms() {
-    local start end
-    "$@" >/dev/null
-    for ((i = 0; i < runs; i++)); do
-        start=$EPOCHREALTIME
-        "$@" >/dev/null
-        end=$EPOCHREALTIME
-        awk -v us="$((${end/./} - ${start/./}))" 'BEGIN {print us / 1000}'
-    done | median
-}
+source "$repo/bench/timing.sh"
 
 out="$build/bench-big"
 mkdir -p "$out"
 {
-    echo "cat $(median_ms cat "$file")"
-    echo "wc $(median_ms wc -l "$file")"
+    echo "cat $(median_ms "$runs" cat "$file")"
+    echo "wc $(median_ms "$runs" wc -l "$file")"
     # The load as LoadOnce times it: from opening the file to the last entry, in a fresh process.
     "$build/bench/dictionary/LoadOnce" "$file" >/dev/null
     echo "load $(for ((i = 0; i < runs; i++)); do

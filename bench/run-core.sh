@@ -28,26 +28,16 @@ file="$(cd "$(dirname "$file")" && pwd)/$(basename "$file")"
 
 cat "$file" >/dev/null  # every figure below is on the cached file
 
-# Median wall time of a command in milliseconds, over $runs runs after one warm-up.
+source "$repo/bench/timing.sh"
 # Exit status 1 counts as success: it is how rg says that it found nothing.
-median_ms() {
-    local times=() start end
-    "$@" >/dev/null || [ $? -eq 1 ]
-    for ((i = 0; i < runs; i++)); do
-        start=$EPOCHREALTIME
-        "$@" >/dev/null || [ $? -eq 1 ]
-        end=$EPOCHREALTIME
-        times+=("$(((${end/./} - ${start/./})))")
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.3f", t[int((NR + 1) / 2)] / 1000}'
-}
+rg_count() { rg -c -i -F "$@" || [ $? -eq 1 ]; }
 
 external="$build/bench-core-external.txt"
 : >"$external"
 for text in "${texts[@]}"; do
-    echo "rg/$text $(median_ms rg -c -i -F "$text" "$file")" >>"$external"
+    echo "rg/$text $(median_ms "$runs" rg_count "$text" "$file")" >>"$external"
 done
-echo "wc $(median_ms wc -l "$file")" >>"$external"
+echo "wc $(median_ms "$runs" wc -l "$file")" >>"$external"
 
 json="$build/bench-core.json"
 status=0

@@ -4,6 +4,7 @@
 # With the window, through the toolchain file of a Qt built for MinGW-w64 (scripts/test-windows.sh):
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=<qt>/lib/cmake/Qt6/qt.toolchain.cmake \
 #         -DQT_CHAINLOAD_TOOLCHAIN_FILE=$PWD/cmake/mingw-w64.cmake
+# scripts/build-qt-windows.sh builds that Qt with this file too, and builds it anew when it changes.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

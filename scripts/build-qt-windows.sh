@@ -3,15 +3,17 @@
 # same Qt as the Linux build, and prints the prefix it is installed in.
 #   qt=$(scripts/build-qt-windows.sh)
 # The prefix is a cache outside the checkout whose name carries the Qt version and a hash of
-# this script, the recipe: reused when present, built anew when the recipe changes. A build
-# goes to a temporary folder beside the cache and is renamed into place when complete, under
-# a lock, so runs at the same time never see half a Qt and build it only once.
+# the recipe, this script and the project's toolchain file (cmake/mingw-w64.cmake) that Qt is
+# built with: reused when present, built anew when the recipe changes. A build goes to a
+# temporary folder beside the cache and is renamed into place when complete, under a lock, so
+# runs at the same time never see half a Qt and build it only once.
 # Only what the viewer and its tests load: Core, Gui, Widgets, Test, the windows and offscreen
 # platform plugins and the Windows style.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=6.4.2
-recipe=$(sha256sum "$0" | cut -c1-12)
+toolchain=$PWD/cmake/mingw-w64.cmake
+recipe=$(cat scripts/build-qt-windows.sh "$toolchain" | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/lumaro
 prefix=$cache/qt-$version-mingw-$recipe
 
@@ -58,19 +60,6 @@ apt-get "${apt_options[@]}" -qq update >"$log" 2>&1 || fail "apt-get update"
 (cd "$work" && dpkg-source --no-check -x qt6-base_"$version"+*.dsc source) >>"$log" 2>&1 \
     || fail "dpkg-source"
 
-cat >"$work/mingw-w64.cmake" <<'EOF'
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
-
 # Tablet events off: Debian's source lacks the wintab header. Direct2D and DirectWrite 3 off
 # together; the bundled FreeType is what the offscreen platform plugin draws text with.
 echo "build-qt-windows.sh: configuring Qt $version for MinGW-w64" >&2
@@ -82,7 +71,7 @@ mkdir "$work/build"
     -qt-zlib -qt-libpng -no-libjpeg -no-gif -no-ico -qt-freetype -qt-harfbuzz -qt-pcre \
     -no-icu -no-zstd -no-pkg-config -no-feature-tabletevent -no-feature-direct2d \
     -no-feature-directwrite3 -no-feature-vulkan \
-    -- -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$work/mingw-w64.cmake" \
+    -- -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$toolchain" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >>"$log" 2>&1 || fail "configure"
 configured=$(date +%s)
 

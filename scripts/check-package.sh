@@ -8,7 +8,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/install-missing.sh lintian appstream desktop-file-utils man-db groff-base mandoc
 # The tests build the same folder first; configure it only where they have not.
 [ -f build/CMakeCache.txt ] || cmake --preset default
 cmake --build --preset default --parallel "$(nproc)"

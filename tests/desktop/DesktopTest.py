@@ -50,11 +50,22 @@ class ViewerCase(unittest.TestCase):
 
     def open(self, dictionaries=BOTH):
         viewer = self.start(dictionaries)
-        self.window = viewer.x_window()
-        wait_until(lambda: active_window() == self.window, what="the window to be active")
-        viewer.top_level()
-        settle()
+        self.wait_for_window()
         return viewer
+
+    def wait_for_window(self):
+        """Waits for the window to be shown and active, and keeps its X window."""
+        self.window = self.viewer.x_window()
+        wait_until(lambda: active_window() == self.window, what="the window to be active")
+        self.viewer.top_level()
+        settle()
+
+    def wait_for_focus(self, control, timeout=3):
+        """Waits for the focus on `control`, a (role, name) pair."""
+        def on_it():
+            node = self.viewer.focused()
+            return node is not None and (role(node), name(node)) == control
+        wait_until(on_it, timeout=timeout, what=f"the focus on {control}")
 
     def list_view(self):
         return self.viewer.control("list")
@@ -70,6 +81,13 @@ class ViewerCase(unittest.TestCase):
     def selected_rows(self):
         return [name(item) for item in children(self.list_view())
                 if item is not None and "selected" in states(item)]
+
+    def assertValuePaneFillsTheCorner(self):
+        """The value pane reaches the client area's right and bottom edges."""
+        x, y, width, height = client_geometry(self.window)
+        pane = extents(self.value_pane())
+        self.assertEqual(pane[0] + pane[2], x + width - 1)
+        self.assertEqual(pane[1] + pane[3], y + height - 1)
 
     def assertShows(self, keys, value):
         wait_until(lambda: self.viewer.rows() == keys and text_of(self.value_pane()) == value,
@@ -105,17 +123,13 @@ class StartUpTest(ViewerCase):
         boxes = self.read_error_boxes(len(missing))
         self.assertEqual(boxes, [("Lumaro", ["Cannot open file " + viewer.path(file_name) + "."])
                                  for file_name in missing])
-        self.window = viewer.x_window()
-        wait_until(lambda: active_window() == self.window, what="the window to be active")
-        settle()
+        self.wait_for_window()
         return viewer
 
     def assertLaidOut(self):
         """The value pane fills what the value search bar leaves: nothing floats."""
+        self.assertValuePaneFillsTheCorner()
         x, y, width, height = client_geometry(self.window)
-        pane = extents(self.value_pane())
-        self.assertEqual(pane[0] + pane[2], x + width - 1)
-        self.assertEqual(pane[1] + pane[3], y + height - 1)
         keys = extents(self.list_view())
         self.assertEqual(keys[1] + keys[3], y + height - 1)
 
@@ -154,12 +168,6 @@ class StayOnTopTest(ViewerCase):
         geometry = client_geometry(self.window)
         self.assertNotIn("_NET_WM_STATE_ABOVE", wm_state(self.window))
 
-        def on_the_check_box():
-            return wait_until(lambda: viewer.focused() is not None
-                              and (role(viewer.focused()), name(viewer.focused()))
-                              == ("check box", "Stay on top"),
-                              timeout=3, what="the focus on the check box")
-
         def toggled(on):
             settle()
             self.assertEqual(viewer.x_window(), self.window, "the same native window")
@@ -168,7 +176,7 @@ class StayOnTopTest(ViewerCase):
             self.assertEqual(client_geometry(self.window), geometry)
             self.assertEqual(active_window(), self.window)
             self.assertEqual("checked" in states(viewer.control("check box", "Stay on top")), on)
-            on_the_check_box()
+            self.wait_for_focus(("check box", "Stay on top"))
 
         def typing_works(typed, keys, value):
             click(*centre(viewer.control("text", "Key")))
@@ -184,7 +192,7 @@ class StayOnTopTest(ViewerCase):
         typing_works("da", ["dalu"], "water")
 
         key("Tab", "Tab", "Tab", "Tab")
-        on_the_check_box()
+        self.wait_for_focus(("check box", "Stay on top"))
         key("space")
         toggled(False)
         typing_works("bel", ["bel"], "yes")
@@ -192,11 +200,8 @@ class StayOnTopTest(ViewerCase):
         # Still laid out when resized.
         desktop.run("xdotool", "windowsize", "--sync", str(self.window), "560", "300")
         settle()
-        x, y, width, height = client_geometry(self.window)
-        self.assertEqual((width, height), (560, 300))
-        pane = extents(self.value_pane())
-        self.assertEqual(pane[0] + pane[2], x + width - 1)
-        self.assertEqual(pane[1] + pane[3], y + height - 1)
+        self.assertEqual(client_geometry(self.window)[2:], (560, 300))
+        self.assertValuePaneFillsTheCorner()
 
 
 class AccessibilityTest(ViewerCase):
@@ -228,9 +233,7 @@ class AccessibilityTest(ViewerCase):
                      ("list", KEY_LIST)]
         for control in tab_order:
             key("Tab")
-            wait_until(lambda: viewer.focused() is not None
-                       and (role(viewer.focused()), name(viewer.focused())) == control,
-                       timeout=3, what=f"the focus on {control}")
+            self.wait_for_focus(control)
             settle(0.2)
             self.assertEqual(viewer.events[-1], control)
 
@@ -238,9 +241,7 @@ class AccessibilityTest(ViewerCase):
                                      ("alt+e", ("radio button", "English")),
                                      ("alt+q", ("radio button", "Quorvel"))):
             key(accelerator)
-            wait_until(lambda: viewer.focused() is not None
-                       and (role(viewer.focused()), name(viewer.focused())) == control,
-                       timeout=3, what=f"the focus on {control}")
+            self.wait_for_focus(control)
             settle(0.3)
             self.assertEqual(viewer.events[-1], control, accelerator)
         self.assertShows(FIRST_KEYS, "tree")

@@ -1,34 +1,21 @@
 // Loaded into the unpacked Lumaro.exe as a Qt generic plugin (QT_QPA_GENERIC_PLUGINS=lumaroprobe):
-// once the main window is shown, writes what it shows to the file named by LUMARO_PROBE_REPORT,
-// in UTF-8, one fact a line, and quits. Boxes that pop up before the window (a dictionary that
-// cannot be opened) are reported and closed, so the start-up carries on as it would for a user.
-// The window's place is the one Windows itself reports, frame included.
+// writes what the window shows to the file named by LUMARO_PROBE_REPORT, in UTF-8, one fact a
+// line (Probe.h). The window's place is the one Windows itself reports, frame included.
 #include <windows.h>
 
+#include "Probe.h"
+
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QFile>
 #include <QGenericPlugin>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QRadioButton>
-#include <QStringList>
-#include <QTimer>
 
 namespace {
 
 void Report(const QString& line) {
     QFile file(qEnvironmentVariable("LUMARO_PROBE_REPORT"));
     if (file.open(QIODevice::Append)) file.write((line + '\n').toUtf8());
-}
-
-QString ShownText(const QWidget* box) {
-    QStringList texts;
-    for (const QLabel* label : box->findChildren<QLabel*>())
-        if (!label->text().isEmpty()) texts << label->text();
-    return texts.join(' ');
 }
 
 // The dictionary the window shows: its keys, and the value shown.
@@ -74,34 +61,8 @@ void Inspect(QWidget* window) {
     Report(NativeState(window));
     ReportStayOnTop(window);
     ReportShown("Dict1", window);
-    // The selector starts on the first dictionary; choosing its other item shows the second.
-    QRadioButton* other = nullptr;
-    if (const auto* selector = window->findChild<QWidget*>("rgDBase"))
-        for (QRadioButton* item : selector->findChildren<QRadioButton*>())
-            if (!item->isChecked()) other = item;
-    if (!other) return Report("missing rgDBase");
-    other->click();
-    QCoreApplication::processEvents();
+    if (!ShowSecondDictionary(window)) return Report("missing rgDBase");
     ReportShown("Dict2", window);
-}
-
-void Poll(QTimer* timer) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QDialog*>(widget); box && box->isVisible()) {
-            Report("box " + ShownText(box));
-            Report("box-title=" + box->windowTitle());
-            box->reject();
-            return;
-        }
-    }
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == "Form1" && widget->isVisible()) {
-            timer->stop();
-            Inspect(widget);
-            QCoreApplication::quit();
-            return;
-        }
-    }
 }
 
 }  // namespace
@@ -112,10 +73,8 @@ class TPackageProbe : public QGenericPlugin {
 
   public:
     QObject* create(const QString&, const QString&) override {
-        auto* timer = new QTimer;  // deleted by the application with its other generic plugins
-        QObject::connect(timer, &QTimer::timeout, timer, [timer] { Poll(timer); });
-        timer->start(20);
-        return timer;
+        // The timer is deleted by the application with its other generic plugins.
+        return StartProbe(nullptr, Report, Inspect);
     }
 };
 
