@@ -10,10 +10,6 @@
 
 namespace {
 
-TKeyValue* EntriesIn(const TPageBuffer& buffer) {
-    return reinterpret_cast<TKeyValue*>(buffer.Data());
-}
-
 std::string_view Moved(std::string_view view, const char* from, const char* to) {
     return {to + (view.data() - from), view.size()};
 }

@@ -28,10 +28,6 @@ constexpr std::size_t kMinTouchBytes = std::size_t{16} << 20;
 // Pages are written in runs of this many bytes, a huge page.
 constexpr std::size_t kTouchRun = std::size_t{2} << 20;
 
-TKeyValue* EntriesIn(const TPageBuffer& buffer) {
-    return reinterpret_cast<TKeyValue*>(buffer.Data());
-}
-
 // The first line start at or after `at`, or `size` if there is none: 0, or a position just past
 // a break (LF, CR LF, or a CR not followed by LF).
 std::size_t LineStartFrom(const char* text, std::size_t size, std::size_t at) {

@@ -115,6 +115,11 @@ struct TSplit {
 // for each line (`room`).
 TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys);
 
+// The entries laid out in a buffer of a dictionary, or of a split.
+inline TKeyValue* EntriesIn(const TPageBuffer& buffer) {
+    return reinterpret_cast<TKeyValue*>(buffer.Data());
+}
+
 // A text split into entries, in the buffers a dictionary keeps.
 struct TSplitText {
     TPageBuffer values;  // the text's own buffer
