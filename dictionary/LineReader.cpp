@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Parallel.h"
+#include "Scan.h"
 #include "SystemFile.h"
 #include "TextEncoding.h"
 

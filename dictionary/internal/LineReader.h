@@ -13,7 +13,6 @@
 
 #include "Dictionary.h"
 #include "Parallel.h"
-#include "Scan.h"
 #include "Text.h"
 
 inline constexpr std::size_t kMaxLineLength = 4096;    // a longer line yields only this much
