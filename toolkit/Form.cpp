@@ -63,6 +63,16 @@ void TForm::FitDesignedFrame() {
         setGeometry(client);
 }
 
+// The flag goes to the native window as it stands. Qt's setWindowFlag would make a new one, which
+// the window manager activates but Qt never takes for active: the window would show no focus and
+// take no keys until it was minimised and restored.
+void TForm::SetFormStyle(TFormStyle style) {
+    const Qt::WindowFlags flags =
+        windowFlags().setFlag(Qt::WindowStaysOnTopHint, style == fsStayOnTop);
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle()) window->setFlags(flags);
+}
+
 void TForm::UpdateScrollRange() {
     const QSize range = client_->ScrollRange();
     if (client_->minimumSize() == range) return;

@@ -9,6 +9,12 @@ class QScrollArea;
 class QScrollBar;
 class TContainer;
 
+// Whether the window stays above the windows that do not.
+enum TFormStyle {
+    fsNormal,
+    fsStayOnTop,
+};
+
 // The form's own controls go into Client(), which places them by their Align. When the client
 // area is smaller than what the unaligned, alLeft and alTop controls need, scroll bars appear and
 // the aligned controls are placed in that larger area; the form has no minimum size of its own.
@@ -27,6 +33,9 @@ class TForm : public QWidget {
     // Places the window's frame at `frame`, the size including the platform's window frame. The
     // client size follows once the platform reports the frame's margins.
     void SetDesignedFrame(const QRect& frame);
+
+    // The window, and all it shows, stays as it is; no handler runs.
+    void SetFormStyle(TFormStyle style);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -34,7 +34,7 @@ int TListBox::ItemIndex() const {
 
 void TListBox::SetItemIndex(int row) {
     if (!model()) return;
-    const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+    const QModelIndex index = IndexOf(row);
     if (!index.isValid()) {
         selectionModel()->clear();
     } else {
@@ -102,13 +102,13 @@ QModelIndex TListBox::IndexOf(int row) const {
     return model() ? model()->index(row, modelColumn(), rootIndex()) : QModelIndex();
 }
 
-// Row r lies at (r - TopRow()) * kItemHeight, as wide as the viewport: the place of every row
-// is known without laying any out.
 bool TListBox::IsRow(const QModelIndex& index) const {
     return index.isValid() && index.model() == model() && index.parent() == rootIndex() &&
            index.column() == modelColumn();
 }
 
+// Row r lies at (r - TopRow()) * kItemHeight, as wide as the viewport: the place of every row
+// is known without laying any out.
 QRect TListBox::visualRect(const QModelIndex& index) const {
     if (!IsRow(index)) return {};
     const qint64 top = qint64{index.row() - TopRow()} * kItemHeight;
@@ -343,10 +343,10 @@ bool TListBox::TypeKey(const QKeyEvent& event) {
 // The rows are texts of bytes in one encoding: a character that it lacks is in none of them,
 // whatever a comparison without regard to case would make of it.
 int TListBox::FirstRowStartingWith(const QString& prefix) const {
-    if (!model() || !codec_.Encode(prefix)) return -1;
-    const int rows = model()->rowCount(rootIndex());
+    if (!codec_.Encode(prefix)) return -1;
+    const int rows = RowCount();
     for (int row = 0; row < rows; ++row) {
-        const QString text = model()->index(row, modelColumn(), rootIndex()).data().toString();
+        const QString text = IndexOf(row).data().toString();
         if (text.startsWith(prefix, Qt::CaseInsensitive)) return row;
     }
     return -1;

@@ -108,8 +108,7 @@ std::optional<std::string> TTextCodec::Encode(const QString& text) const {
     // Qt's conversions put a substitute, or on Windows a look-alike, for a character they
     // cannot encode; decoding the bytes again shows whether they did.
     const QByteArray bytes = kind_ == TKind::Utf8 ? text.toUtf8() : text.toLocal8Bit();
-    const QString back =
-        kind_ == TKind::Utf8 ? QString::fromUtf8(bytes) : QString::fromLocal8Bit(bytes);
-    if (back != text) return std::nullopt;
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::string encoded(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (Decode(encoded) != text) return std::nullopt;
+    return encoded;
 }

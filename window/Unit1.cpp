@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -78,39 +77,31 @@ void TForm1::Panel2Resize() { eSearch1->resize(Panel2->width() - 40, eSearch1->h
 
 void TForm1::eSearch2Change() { Search(eSearch2->text(), FilterByValue); }
 
-// The flag goes to the native window as it stands. Qt's setWindowFlag would make a new one, which
-// the window manager activates but Qt never takes for active: the window would show no focus and
-// take no keys until it was minimised and restored.
-void TForm1::CheckBox1Click() {
-    const Qt::WindowFlags flags =
-        windowFlags().setFlag(Qt::WindowStaysOnTopHint, CheckBox1->isChecked());
-    overrideWindowFlags(flags);
-    if (QWindow* window = windowHandle()) window->setFlags(flags);
-}
+void TForm1::CheckBox1Click() { SetFormStyle(CheckBox1->isChecked() ? fsStayOnTop : fsNormal); }
 
 void TForm1::ShowAllEntries(int index) {
     ListBox1Items->SetResult({});
-    ShowResult(ListAll(index), index);
+    ShowResult(ListAll(index), CodecOf(index));
 }
 
 // A search looks at its own box alone; an empty box shows the whole dictionary.
 void TForm1::Search(const QString& text, TResultList (*filter)(int, std::string_view)) {
-    ListBox1Items->SetResult({});
+    const int index = rgDBase->ItemIndex();
     if (text.isEmpty()) {
-        ShowAllEntries(rgDBase->ItemIndex());
+        ShowAllEntries(index);
         return;
     }
-    const int index = rgDBase->ItemIndex();
+    ListBox1Items->SetResult({});  // the old rows go before the filter makes the new ones
+    const TTextCodec codec = CodecOf(index);
     // The search text in the dictionary's encoding; a character that the encoding lacks is in
     // none of its entries.
-    const std::optional<std::string> bytes = CodecOf(index).Encode(text);
-    ShowResult(bytes ? filter(index, *bytes) : TResultList{}, index);
+    const std::optional<std::string> bytes = codec.Encode(text);
+    ShowResult(bytes ? filter(index, *bytes) : TResultList{}, codec);
 }
 
-// Fills the list with a result of dictionary `index`, selects its first item if there is one,
-// and shows that item's value.
-void TForm1::ShowResult(TResultList result, int index) {
-    const TTextCodec codec = CodecOf(index);
+// Fills the list with a result whose texts are in `codec`'s encoding, selects its first item if
+// there is one, and shows that item's value.
+void TForm1::ShowResult(TResultList result, const TTextCodec& codec) {
     ListBox1Items->SetResult(std::move(result), codec);
     ListBox1->SetTextCodec(codec);
     if (ListBox1Items->rowCount() > 0) ListBox1->SetItemIndex(0);

@@ -59,7 +59,7 @@ class TForm1 : public TForm {
   private:
     void ShowAllEntries(int index);
     void Search(const QString& text, TResultList (*filter)(int, std::string_view));
-    void ShowResult(TResultList result, int index);
+    void ShowResult(TResultList result, const TTextCodec& codec);
     TTextCodec CodecOf(int index) const;
 
     // Unit1Form.cpp: the form description and what builds the window from it.

@@ -16,6 +16,13 @@ namespace {
 const QStringList kKeys = {"alvar", "Ambra", "bel",   "bel ami", "bresk",
                            "cafér", "corin", "rinna", "zelt"};
 
+// Rows "k0", "k1", ... of a long list.
+QStringList NumberedKeys(int count) {
+    QStringList keys;
+    for (int i = 0; i < count; ++i) keys << QString("k%1").arg(i);
+    return keys;
+}
+
 }  // namespace
 
 class ListBoxTest : public QObject {
@@ -208,12 +215,11 @@ class ListBoxTest : public QObject {
         for (int i = 0; i < 1000; ++i) many << QString::number(i);
         model_.setStringList(many);
         list_->SetItemIndex(900);
-        QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(900))));
+        QVERIFY(RowInView(900));
     }
 
     void aNewResultShowsItsFirstRowAtTheTop() {
-        QStringList many;
-        for (int i = 0; i < 3000; ++i) many << QString("k%1").arg(i);
+        QStringList many = NumberedKeys(3000);
         model_.setStringList(many);
         list_->SetItemIndex(2500);
         QVERIFY(list_->verticalScrollBar()->value() > 0);
@@ -223,7 +229,7 @@ class ListBoxTest : public QObject {
         QCOMPARE(list_->ItemIndex(), 0);
         QCOMPARE(list_->verticalScrollBar()->value(), 0);
         QCoreApplication::processEvents();
-        QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(0))));
+        QVERIFY(RowInView(0));
     }
 
     // A new result of many rows, used before the event loop has run.
@@ -240,24 +246,20 @@ class ListBoxTest : public QObject {
     void keysRightAfterALongNewResult() {
         QFETCH(QStringList, keys);
         QFETCH(int, selected);
-        QStringList many;
-        for (int i = 0; i < 3000; ++i) many << QString("k%1").arg(i);
-        model_.setStringList(many);
+        model_.setStringList(NumberedKeys(3000));
         list_->SetItemIndex(0);
         QSignalSpy spy(list_.get(), &TListBox::Click);
         for (const QString& key : keys) QVERIFY2(Do(key), qPrintable("no such step: " + key));
         QCOMPARE(list_->ItemIndex(), selected);
         QCOMPARE(list_->currentIndex().row(), selected);
         QVERIFY(spy.count() > 0);
-        QVERIFY(list_->viewport()->rect().contains(list_->visualRect(model_.index(selected))));
+        QVERIFY(RowInView(selected));
     }
 
     // Rows are placed by their number: in a list scrolled far down, the row under the pointer
     // is the one a click selects, and the wheel moves the rows by whole rows.
     void aScrolledListFindsTheRowUnderThePointer() {
-        QStringList many;
-        for (int i = 0; i < 3000; ++i) many << QString("k%1").arg(i);
-        model_.setStringList(many);
+        model_.setStringList(NumberedKeys(3000));
         list_->SetItemIndex(2500);
         const QPoint centre = list_->visualRect(model_.index(2503)).center();
         QCOMPARE(list_->indexAt(centre).row(), 2503);
@@ -304,23 +306,23 @@ class ListBoxTest : public QObject {
     // A list shrunk to nothing and grown again (its pane collapsed by the splitter and opened)
     // shows its selected row again; so does one that grows shorter.
     void resizingKeepsTheSelectedRowInView() {
-        QStringList many;
-        for (int i = 0; i < 100; ++i) many << QString("k%1").arg(i);
-        model_.setStringList(many);
+        model_.setStringList(NumberedKeys(100));
         list_->SetItemIndex(60);
-        const auto selectedInView = [this] {
-            return list_->viewport()->rect().contains(list_->visualRect(model_.index(60)));
-        };
-        QVERIFY(selectedInView());
+        QVERIFY(RowInView(60));
         for (const QSize size : {QSize(0, 152), QSize(159, 152), QSize(159, 40)}) {
             list_->resize(size);
             QCoreApplication::processEvents();
             if (!size.isEmpty())
-                QVERIFY2(selectedInView(), qPrintable(QString::number(size.height())));
+                QVERIFY2(RowInView(60), qPrintable(QString::number(size.height())));
         }
     }
 
   private:
+    // Whether `row` is wholly in view.
+    bool RowInView(int row) const {
+        return list_->viewport()->rect().contains(list_->visualRect(model_.index(row)));
+    }
+
     // Does one step of a table row: a named key, "type TEXT", or a mouse action on rows by
     // number: "click 3", "click below" (under the last row), "ctrl-click 3", "double-click 5",
     // "drag 1 4". False for a step it does not know.

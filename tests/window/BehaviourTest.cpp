@@ -17,13 +17,6 @@
 #include "NamedKeys.h"
 #include "RadioGroup.h"
 
-namespace {
-
-const QStringList kFirstKeys = {"alvar", "Ambra", "bel", "dalu", "dalu", kCafer, "nalsi", "quorv"};
-const QStringList kSecondKeys = {"tree", "water", "rain", "coffee"};
-
-}  // namespace
-
 class BehaviourTest : public QObject {
     Q_OBJECT
 
@@ -282,7 +275,7 @@ class BehaviourTest : public QObject {
         QTest::mouseClick(selector_->Item(1), Qt::LeftButton);
         TypeText(keyBox_, "zz");
         TypeText(valueBox_, "a");
-        QCOMPARE(started_->Keys(), (QStringList{"tree", "water", "rain", "coffee"}));
+        QCOMPARE(started_->Keys(), kSecondKeys);
         QTest::keyClick(list_, Qt::Key_End);
         QVERIFY(list_->verticalScrollBar()->value() > 0);
         QTest::keyClicks(value_, "note ");
@@ -305,7 +298,7 @@ class BehaviourTest : public QObject {
             QCOMPARE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on);
             QVERIFY(QTest::qWaitForWindowExposed(form));
             QCOMPARE(form->geometry(), geometry);
-            QCOMPARE(started_->Keys(), (QStringList{"tree", "water", "rain", "coffee"}));
+            QCOMPARE(started_->Keys(), kSecondKeys);
             QCOMPARE(list_->ItemIndex(), 3);
             QCOMPARE(list_->verticalScrollBar()->value(), scrolled);
             QCOMPARE(value_->toPlainText(), value);

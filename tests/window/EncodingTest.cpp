@@ -90,29 +90,25 @@ class EncodingTest : public QObject {
                 return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, what)))
                        << int(file);
             };
-            row("key ß") << "eSearch1"
-                         << "ß" << (found ? QStringList{"Straße"} : QStringList{})
-                         << (found ? "road" : "");
-            row("key é") << "eSearch1"
-                         << "é" << (found ? QStringList{"café"} : QStringList{})
-                         << (found ? "coffee" : "");
-            row("value ß") << "eSearch2"
-                           << "ß" << (found ? QStringList{"road"} : QStringList{})
-                           << (found ? "Straße" : "");
-            row("value é") << "eSearch2"
-                           << "é" << (found ? QStringList{"coffee"} : QStringList{})
-                           << (found ? "café" : "");
-            row("key: a whole word") << "eSearch1"
-                                     << "STRASSE" << QStringList{} << "";
+            // A letter that both files hold: its entry is found where the file reads as written.
+            const auto foundIfRead = [&](const char* what, const char* box, const char* typed,
+                                         const char* key, const char* value) {
+                row(what) << box << typed << (found ? QStringList{key} : QStringList{})
+                          << (found ? value : "");
+            };
+            foundIfRead("key ß", "eSearch1", "ß", "Straße", "road");
+            foundIfRead("key é", "eSearch1", "é", "café", "coffee");
+            foundIfRead("value ß", "eSearch2", "ß", "road", "Straße");
+            foundIfRead("value é", "eSearch2", "é", "coffee", "café");
+            const auto foundNowhere = [&](const char* what, const char* box, const char* typed) {
+                row(what) << box << typed << QStringList{} << "";
+            };
+            foundNowhere("key: a whole word", "eSearch1", "STRASSE");
             // Windows-1252 has neither; a look-alike would find every "o".
-            row("key ő") << "eSearch1"
-                         << "ő" << QStringList{} << "";
-            row("value ő") << "eSearch2"
-                           << "ő" << QStringList{} << "";
-            row("key я") << "eSearch1"
-                         << "я" << QStringList{} << "";
-            row("value ſ, a long s") << "eSearch2"
-                                     << "ſ" << QStringList{} << "";
+            foundNowhere("key ő", "eSearch1", "ő");
+            foundNowhere("value ő", "eSearch2", "ő");
+            foundNowhere("key я", "eSearch1", "я");
+            foundNowhere("value ſ, a long s", "eSearch2", "ſ");
         }
     }
 

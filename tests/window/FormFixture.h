@@ -41,6 +41,11 @@ inline const QString kCafer = Shown("caf\xc3\xa9r");
 inline const QString kEAcute = Shown("\xc3\xa9");
 inline const QString kCapitalEAcute = Shown("\xc3\x89");
 
+// The keys of each dictionary, in file order, as the key list shows them.
+inline const QStringList kFirstKeys = {"alvar", "Ambra", "bel",   "dalu",
+                                       "dalu",  kCafer,  "nalsi", "quorv"};
+inline const QStringList kSecondKeys = {"tree", "water", "rain", "coffee"};
+
 // The directory the window reads its dictionaries from.
 inline QString DictionaryPath(const char* fileName) {
     return QDir(QCoreApplication::applicationDirPath()).filePath(fileName);

@@ -19,8 +19,7 @@ class StartUpTest : public QObject {
         TStartedForm started;
         QVERIFY(started.Start());
         QCOMPARE(started.boxes.count, 0);
-        QCOMPARE(started.Keys(),
-                 (QStringList{"alvar", "Ambra", "bel", "dalu", "dalu", kCafer, "nalsi", "quorv"}));
+        QCOMPARE(started.Keys(), kFirstKeys);
         QCOMPARE(started.Control<TListBox>("ListBox1")->ItemIndex(), 0);
         QCOMPARE(started.Control<QPlainTextEdit>("mResultValue")->toPlainText(), "tree");
         QCOMPARE(QApplication::focusWidget(), started.Control("ListBox1"));
@@ -39,12 +38,10 @@ class StartUpTest : public QObject {
         QTest::addColumn<QStringList>("firstKeys");
         QTest::addColumn<QString>("firstValue");
         QTest::addColumn<QStringList>("secondKeys");
-        const QStringList all{"alvar", "Ambra", "bel", "dalu", "dalu", kCafer, "nalsi", "quorv"};
-        const QStringList second{"tree", "water", "rain", "coffee"};
         QTest::newRow("the first file missing")
-            << false << true << QStringList{"LUMARO1.TXT"} << QStringList() << "" << second;
+            << false << true << QStringList{"LUMARO1.TXT"} << QStringList() << "" << kSecondKeys;
         QTest::newRow("the second file missing")
-            << true << false << QStringList{"LUMARO2.TXT"} << all << "tree" << QStringList();
+            << true << false << QStringList{"LUMARO2.TXT"} << kFirstKeys << "tree" << QStringList();
         QTest::newRow("both missing: both are told, in file order")
             << false << false << QStringList{"LUMARO1.TXT", "LUMARO2.TXT"} << QStringList() << ""
             << QStringList();
@@ -111,7 +108,7 @@ class StartUpTest : public QObject {
         TypeKey(started.Control<QLineEdit>("eSearch2"), "a");
         QCOMPARE(started.Keys(), QStringList());
         QTest::mouseClick(started.Control<TRadioGroup>("rgDBase")->Item(1), Qt::LeftButton);
-        QCOMPARE(started.Keys(), (QStringList{"tree", "water", "rain", "coffee"}));
+        QCOMPARE(started.Keys(), kSecondKeys);
     }
 
     void closingTheWindowReleasesTheDictionaries() {

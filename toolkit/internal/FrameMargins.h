@@ -1,6 +1,6 @@
 // The frame that the platform draws around a top-level window's client area.
-#ifndef LUMARO_TOOLKIT_FRAMEMARGINS_H
-#define LUMARO_TOOLKIT_FRAMEMARGINS_H
+#ifndef LUMARO_TOOLKIT_INTERNAL_FRAMEMARGINS_H
+#define LUMARO_TOOLKIT_INTERNAL_FRAMEMARGINS_H
 
 #include <QMargins>
 
