@@ -10,10 +10,6 @@
 
 namespace {
 
-TKeyValue* EntriesIn(const TPageBuffer& buffer) {
-    return reinterpret_cast<TKeyValue*>(buffer.Data());
-}
-
 std::string_view Moved(std::string_view view, const char* from, const char* to) {
     return {to + (view.data() - from), view.size()};
 }
@@ -22,6 +18,7 @@ std::string_view Moved(std::string_view view, const char* from, const char* to) 
 
 void TDictionary::AppendText(TText text, std::size_t threads) {
     if (text.maxLines > SIZE_MAX / sizeof(TKeyValue) - count_) throw std::bad_alloc();
+    const TTextEncoding encoding = text.encoding;
     TSplitText split = SplitText(std::move(text), threads);
     TPageBuffer values = std::move(split.values);
     TPageBuffer keys = std::move(split.keys);
@@ -63,7 +60,7 @@ void TDictionary::AppendText(TText text, std::size_t threads) {
     keysSize_ = keysSize;
     entries_ = std::move(entries);
     count_ = count;
-    if (text.encoding != TTextEncoding::Utf8) encoding_ = text.encoding;
+    if (encoding != TTextEncoding::Utf8) encoding_ = encoding;
 }
 
 void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std::size_t capacity) {

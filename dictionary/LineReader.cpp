@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Parallel.h"
+#include "Scan.h"
 #include "SystemFile.h"
 #include "TextEncoding.h"
 
@@ -27,10 +28,6 @@ constexpr std::size_t kPartsPerThread = 2;
 constexpr std::size_t kMinTouchBytes = std::size_t{16} << 20;
 // Pages are written in runs of this many bytes, a huge page.
 constexpr std::size_t kTouchRun = std::size_t{2} << 20;
-
-TKeyValue* EntriesIn(const TPageBuffer& buffer) {
-    return reinterpret_cast<TKeyValue*>(buffer.Data());
-}
 
 // The first line start at or after `at`, or `size` if there is none: 0, or a position just past
 // a break (LF, CR LF, or a CR not followed by LF).
@@ -107,6 +104,7 @@ TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
     const std::size_t blocks = text.blockLines.size();
     std::vector<TPart> cut(parts);
     TSplitText split;
+    std::size_t lastPart = 0;  // the last part with lines, whose values end the whole text's
     for (std::size_t p = 0; p < parts; ++p) {
         // Part p starts at the first line that starts in its first block, or after; no line
         // starts between that block's start and its own, so its lines are its blocks' lines.
@@ -120,13 +118,10 @@ TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
             part.lines += text.blockLines[block];
         part.firstEntry = split.count;
         split.count += part.lines;
-        if (part.lines != 0)
-            part.keys = std::make_unique_for_overwrite<char[]>(part.end - part.start + 1);
+        if (part.lines == 0) continue;
+        part.keys = std::make_unique_for_overwrite<char[]>(part.end - part.start + 1);
+        lastPart = p;
     }
-    // The last part with lines, whose values end the whole text's.
-    std::size_t lastPart = 0;
-    for (std::size_t p = 0; p < parts; ++p)
-        if (cut[p].lines != 0) lastPart = p;
     split.entries = TPageBuffer(split.count * sizeof(TKeyValue));
     parallel::ForEachPart(parts, threads, [&](std::size_t p) {
         TPart& part = cut[p];

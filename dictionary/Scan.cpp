@@ -80,26 +80,19 @@ const TScanKernels* KernelsFor(TInstructionSet set) {
     switch (set) {
         case TInstructionSet::Portable:
             return &kPortableKernels;
-        case TInstructionSet::Sse2:
 #if defined(__SSE2__)
+        case TInstructionSet::Sse2:
             return &kSse2Kernels;
-#else
-            return nullptr;
 #endif
+#if defined(LUMARO_SCAN_AVX2)
         case TInstructionSet::Avx2:
-#if defined(LUMARO_SCAN_AVX2)
             return CanRunAvx2() ? &kAvx2Kernels : nullptr;
-#else
-            return nullptr;
-#endif
         case TInstructionSet::Avx2Pext:
-#if defined(LUMARO_SCAN_AVX2)
             return CanRunAvx2Pext() ? &kAvx2PextKernels : nullptr;
-#else
-            return nullptr;
 #endif
+        default:
+            return nullptr;  // a build this file has not made
     }
-    return nullptr;
 }
 
 const TScanKernels& Kernels() {

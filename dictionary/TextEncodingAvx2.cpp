@@ -8,7 +8,10 @@
 
 #include <immintrin.h>
 
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -24,21 +27,14 @@ constexpr unsigned char kOverlong4 = 1 << 6;     // F0 then 80..8F
 constexpr unsigned char kTwoConts = 1 << 7;      // a continuation after a continuation
 constexpr unsigned char kCarry = kTooShort | kTooLong | kTwoConts;
 
-__m256i Table(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3,
-              unsigned char b4, unsigned char b5, unsigned char b6, unsigned char b7,
-              unsigned char b8, unsigned char b9, unsigned char b10, unsigned char b11,
-              unsigned char b12, unsigned char b13, unsigned char b14, unsigned char b15) {
-    return _mm256_setr_epi8(static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2),
-                            static_cast<char>(b3), static_cast<char>(b4), static_cast<char>(b5),
-                            static_cast<char>(b6), static_cast<char>(b7), static_cast<char>(b8),
-                            static_cast<char>(b9), static_cast<char>(b10), static_cast<char>(b11),
-                            static_cast<char>(b12), static_cast<char>(b13), static_cast<char>(b14),
-                            static_cast<char>(b15), static_cast<char>(b0), static_cast<char>(b1),
-                            static_cast<char>(b2), static_cast<char>(b3), static_cast<char>(b4),
-                            static_cast<char>(b5), static_cast<char>(b6), static_cast<char>(b7),
-                            static_cast<char>(b8), static_cast<char>(b9), static_cast<char>(b10),
-                            static_cast<char>(b11), static_cast<char>(b12), static_cast<char>(b13),
-                            static_cast<char>(b14), static_cast<char>(b15));
+// A table for _mm256_shuffle_epi8, which looks up within each 16-byte half: the same 16 entries
+// in both.
+template <std::size_t... kAt>
+__m256i Table(const std::array<unsigned char, 16>& entries, std::index_sequence<kAt...>) {
+    return _mm256_setr_epi8(static_cast<char>(entries[kAt % 16])...);
+}
+__m256i Table(const std::array<unsigned char, 16>& entries) {
+    return Table(entries, std::make_index_sequence<32>());
 }
 
 struct TTables {
@@ -56,16 +52,16 @@ TTables MakeTables() {
     constexpr unsigned char kSecondAB = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
     return {
         // By the high half of the byte before.
-        Table(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-              kTwoConts, kTwoConts, kTwoConts, kTwoConts, kFirstC, kTooShort, kFirstE, kFirstF),
+        Table({kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+               kTwoConts, kTwoConts, kTwoConts, kTwoConts, kFirstC, kTooShort, kFirstE, kFirstF}),
         // By its low half.
-        Table(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
-              kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
-              kLarge | kSurrogate, kLarge, kLarge),
+        Table({kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+               kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
+               kLarge | kSurrogate, kLarge, kLarge}),
         // By the high half of the byte itself.
-        Table(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-              kTooShort, kSecond8, kSecond9, kSecondAB, kSecondAB, kTooShort, kTooShort, kTooShort,
-              kTooShort),
+        Table({kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+               kTooShort, kSecond8, kSecond9, kSecondAB, kSecondAB, kTooShort, kTooShort, kTooShort,
+               kTooShort}),
     };
 }
 

@@ -13,7 +13,6 @@
 
 #include "Dictionary.h"
 #include "Parallel.h"
-#include "Scan.h"
 #include "Text.h"
 
 inline constexpr std::size_t kMaxLineLength = 4096;    // a longer line yields only this much
@@ -114,6 +113,11 @@ struct TSplit {
 // to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and an entry
 // for each line (`room`).
 TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys);
+
+// The entries laid out in a buffer of a dictionary, or of a split.
+inline TKeyValue* EntriesIn(const TPageBuffer& buffer) {
+    return reinterpret_cast<TKeyValue*>(buffer.Data());
+}
 
 // A text split into entries, in the buffers a dictionary keeps.
 struct TSplitText {

@@ -231,8 +231,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
     // candidate, and most of a common one lie in a line that already holds a match: a sparse
     // stretch passes over such blocks and looks no further. Where that choice changes from
     // block to block, as with a text in every other line, its mispredicted branches cost more
-    // than it saves, and a dense stretch goes through every block the same way. Returns the busy
-    // blocks, those that a sparse stretch looks at in full.
+    // than it saves, and a dense stretch goes through every block the same way.
     const auto goThrough = [&](auto dense, std::size_t end) {
         constexpr bool kDense = decltype(dense)::value;
         while (p < end && count <= roomEnd) {

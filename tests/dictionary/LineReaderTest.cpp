@@ -205,6 +205,16 @@ TEST(SplitText, PartsAcrossManyBlocksAgreeWithThePlainReader) {
     }
 }
 
+// The whole of `bytes` read, then surveyed again on `threads`, from the start of the buffer the
+// read filled, past the zero byte where the read's own survey cut the text.
+TText SurveyedOn(std::string_view bytes, std::size_t threads) {
+    TMemoryFile file(bytes);
+    TText text = ReadText(file, kLineReaderCapacity);
+    text.size = bytes.size();
+    SurveyText(text, threads);
+    return text;
+}
+
 // The survey of a text of many runs of blocks, one thread each, counts the same lines as on one
 // thread, and cuts at the same zero byte.
 TEST(SurveyText, EveryNumberOfThreadsCountsTheSameLines) {
@@ -217,19 +227,11 @@ TEST(SurveyText, EveryNumberOfThreadsCountsTheSameLines) {
         SCOPED_TRACE(zeroAt);
         std::string withZero = bytes;
         if (zeroAt < withZero.size()) withZero[zeroAt] = '\0';
-        // The whole file read, surveyed again on `threads`.
-        const auto surveyed = [&](std::size_t threads) {
-            TMemoryFile file(withZero);
-            TText text = ReadText(file, kLineReaderCapacity);
-            text.size = withZero.size();
-            SurveyText(text, threads);
-            return text;
-        };
-        const TText one = surveyed(1);
+        const TText one = SurveyedOn(withZero, 1);
         EXPECT_EQ(one.size, std::min(zeroAt, withZero.size()));
         EXPECT_EQ(one.maxLines, plain::Entries(withZero).size());
         for (const std::size_t threads : {2, 7}) {
-            const TText several = surveyed(threads);
+            const TText several = SurveyedOn(withZero, threads);
             EXPECT_EQ(several.size, one.size);
             EXPECT_EQ(several.maxLines, one.maxLines);
             EXPECT_EQ(several.blockLines, one.blockLines);
@@ -261,13 +263,8 @@ TEST(SurveyText, ChecksUtf8AcrossItsRunsAsTheWholeText) {
         }
     for (const std::string& bytes : texts) {
         const std::string_view text(bytes.data(), std::min(bytes.find('\0'), bytes.size()));
-        for (const std::size_t threads : {1, 3}) {
-            TMemoryFile file(bytes);
-            TText surveyed = ReadText(file, kLineReaderCapacity);
-            surveyed.size = bytes.size();
-            SurveyText(surveyed, threads);
-            EXPECT_EQ(surveyed.encoding, EncodingOf(text)) << threads;
-        }
+        for (const std::size_t threads : {1, 3})
+            EXPECT_EQ(SurveyedOn(bytes, threads).encoding, EncodingOf(text)) << threads;
     }
 }
 
