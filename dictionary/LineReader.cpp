@@ -49,18 +49,11 @@ std::size_t LineStartFrom(const char* text, std::size_t size, std::size_t at) {
 // The lines that start in [from, to) of a text of at least `to` bytes: at 0, and just past a
 // break, LF, CR LF, or a CR not followed by LF.
 std::size_t LineStartsIn(const char* text, std::size_t from, std::size_t to) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::size_t count = from == 0 && to > 0;
-    // In runs short enough for a byte to count them, which the compiler turns into vector code.
-    constexpr std::size_t kRun = 255;
-    for (std::size_t at = std::max<std::size_t>(from, 1); at < to;) {
-        const std::size_t end = std::min(to, at + kRun);
-        unsigned char run = 0;
-        for (; at < end; ++at)
-            run += (bytes[at - 1] == '\n') | ((bytes[at - 1] == '\r') & (bytes[at] != '\n'));
-        count += run;
-    }
-    return count;
+    const std::size_t first = std::max<std::size_t>(from, 1);
+    const std::size_t starts = from == 0 && to > 0;
+    // A line starts at `at` when the byte before it ends a break.
+    return to <= first ? starts
+                       : starts + scan::Kernels().countBreaks(text + first - 1, to - first);
 }
 
 TSplitText SplitAlone(TText text) {
