@@ -28,6 +28,10 @@ constexpr std::size_t kPartsPerThread = 2;
 constexpr std::size_t kMinTouchBytes = std::size_t{16} << 20;
 // Pages are written in runs of this many bytes, a huge page.
 constexpr std::size_t kTouchRun = std::size_t{2} << 20;
+// Threads that have the system fill pages ahead of a read, the read's own among them. Three
+// helpers fill faster than the read copies; more only take memory bandwidth from it (1 GiB from
+// the page cache, median of 12 reads: 173 ms with 4 threads, 176 with 2, 182 with 15).
+constexpr std::size_t kFillThreads = 4;
 
 // The first line start at or after `at`, or `size` if there is none: 0, or a position just past
 // a break (LF, CR LF, or a CR not followed by LF).
@@ -49,18 +53,11 @@ std::size_t LineStartFrom(const char* text, std::size_t size, std::size_t at) {
 // The lines that start in [from, to) of a text of at least `to` bytes: at 0, and just past a
 // break, LF, CR LF, or a CR not followed by LF.
 std::size_t LineStartsIn(const char* text, std::size_t from, std::size_t to) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::size_t count = from == 0 && to > 0;
-    // In runs short enough for a byte to count them, which the compiler turns into vector code.
-    constexpr std::size_t kRun = 255;
-    for (std::size_t at = std::max<std::size_t>(from, 1); at < to;) {
-        const std::size_t end = std::min(to, at + kRun);
-        unsigned char run = 0;
-        for (; at < end; ++at)
-            run += (bytes[at - 1] == '\n') | ((bytes[at - 1] == '\r') & (bytes[at] != '\n'));
-        count += run;
-    }
-    return count;
+    const std::size_t first = std::max<std::size_t>(from, 1);
+    const std::size_t starts = from == 0 && to > 0;
+    // A line starts at `at` when the byte before it ends a break.
+    return to <= first ? starts
+                       : starts + scan::Kernels().countBreaks(text + first - 1, to - first);
 }
 
 TSplitText SplitAlone(TText text) {
@@ -180,20 +177,23 @@ void TouchPages(const TPageBuffer& buffer, std::size_t threads) {
 }
 
 void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size_t threads) {
-    if (threads == 0) threads = buffer.Size() < kMinTouchBytes ? 1 : parallel::CoreCount();
+    const std::size_t fillThreads = threads != 0 ? threads
+                                    : buffer.Size() < kMinTouchBytes
+                                        ? 1
+                                        : std::min(parallel::CoreCount(), kFillThreads);
     const std::size_t runs = (buffer.Size() + kTouchRun - 1) / kTouchRun;
     const auto runSize = [&](std::size_t run) {
         return std::min(kTouchRun, buffer.Size() - run * kTouchRun);
     };
     // The first run is filled before the read starts, and tells whether the system can.
-    if (threads <= 1 || !PopulatePages(buffer.Data(), runSize(0))) {
+    if (fillThreads <= 1 || !PopulatePages(buffer.Data(), runSize(0))) {
         TouchPages(buffer, threads);
         read(0);
         return;
     }
-    // Part 0 is the read; the runs after the first follow it in order, on threads that fill
-    // pages several times faster than the read copies into them.
-    parallel::ForEachPart(runs, threads, [&](std::size_t part) {
+    // Part 0 is the read; the runs after the first follow it in order, on threads that together
+    // fill pages faster than the read copies into them.
+    parallel::ForEachPart(runs, fillThreads, [&](std::size_t part) {
         if (part == 0)
             read(0);
         else

@@ -58,14 +58,16 @@ void CheckLineScans(const scan::TScanKernels& kernels, const TDictionary& dictio
 
 // The loader's byte scans, by the table, against counting one byte at a time.
 void CheckByteScans(const scan::TScanKernels& kernels, std::string_view bytes) {
+    // The last byte is only looked at, as the one after the bytes counted.
     std::size_t breaks = 0;
     std::vector<std::uint32_t> expected;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        breaks += bytes[i] == '\r' || bytes[i] == '\n';
+        if (i + 1 < bytes.size())
+            breaks += bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n');
         if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == ':')
             expected.push_back(static_cast<std::uint32_t>(i));
     }
-    Check(kernels.countEither(bytes.data(), bytes.size(), '\r', '\n') == breaks);
+    Check(bytes.empty() || kernels.countBreaks(bytes.data(), bytes.size() - 1) == breaks);
     std::vector<std::uint32_t> positions(bytes.size());
     positions.resize(
         kernels.listAny(bytes.data(), bytes.size(), '\r', '\n', ':', positions.data()));

@@ -65,8 +65,10 @@ struct TScanKernels {
                                TLineCursor& cursor, const TKeyValue* entries,
                                const TKeyValue** found, std::size_t room);
 
-    // How many bytes of text[0, size) equal `a` or `b`.
-    std::size_t (*countEither)(const char* text, std::size_t size, char a, char b);
+    // How many bytes of text[0, size) end a line break: each LF, and each CR not followed by LF.
+    // text[size], the byte after the last, must be readable; it only tells whether a CR there
+    // is followed by LF.
+    std::size_t (*countBreaks)(const char* text, std::size_t size);
 
     // Writes, in order, the positions of the bytes of text[0, size) that equal `a`, `b` or `c`,
     // and returns how many there are. `positions` has room for `size` of them.

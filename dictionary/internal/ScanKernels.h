@@ -375,18 +375,20 @@ std::size_t FindLinesWith(const unsigned char* text, std::size_t size, const sca
 }
 
 template <class V>
-std::size_t CountEitherWith(const unsigned char* text, std::size_t size, unsigned char a,
-                            unsigned char b) {
-    const auto va = V::Splat(a);
-    const auto vb = V::Splat(b);
+std::size_t CountBreaksWith(const unsigned char* text, std::size_t size) {
+    const auto lf = V::Splat('\n');
+    const auto cr = V::Splat('\r');
     std::size_t count = 0;
     std::size_t p = 0;
+    // The byte after each one is read too, so a whole vector needs one byte past it.
     for (; size - p >= V::kWidth; p += V::kWidth) {
         const auto v = V::Load(text + p);
-        count += static_cast<std::size_t>(
-            __builtin_popcount(V::Bits(V::Or(V::Eq(v, va), V::Eq(v, vb)))));
+        const std::uint32_t lfBits = V::Bits(V::Eq(v, lf));
+        const std::uint32_t crBits = V::Bits(V::Eq(v, cr));
+        const std::uint32_t lfNext = V::Bits(V::Eq(V::Load(text + p + 1), lf));
+        count += static_cast<std::size_t>(__builtin_popcount(lfBits | (crBits & ~lfNext)));
     }
-    for (; p < size; ++p) count += (text[p] == a) + (text[p] == b);
+    for (; p < size; ++p) count += text[p] == '\n' || (text[p] == '\r' && text[p + 1] != '\n');
     return count;
 }
 
@@ -431,9 +433,7 @@ constexpr scan::TScanKernels KernelsOf(const char* name) {
            const TKeyValue* entries, const TKeyValue** found, std::size_t room) {
             return FindLinesWith<V>(Bytes(text), size, needle, cursor, entries, found, room);
         },
-        [](const char* text, std::size_t size, char a, char b) {
-            return CountEitherWith<V>(Bytes(text), size, Byte(a), Byte(b));
-        },
+        [](const char* text, std::size_t size) { return CountBreaksWith<V>(Bytes(text), size); },
         [](const char* text, std::size_t size, char a, char b, char c, std::uint32_t* positions) {
             return ListAnyWith<V>(Bytes(text), size, Byte(a), Byte(b), Byte(c), positions);
         },

@@ -186,9 +186,14 @@ TEST_P(ScanBuild, ByteScansAgreeWithCounting) {
                 expected.push_back(static_cast<std::uint32_t>(i));
         positions.resize(listed);
         EXPECT_EQ(positions, expected);
-        EXPECT_EQ(kernels_->countEither(text.data(), size, '\r', '\n'),
-                  static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r') +
-                                           std::count(text.begin(), text.end(), '\n')));
+        // Every prefix, so that the byte after the last one counted is each of the bytes.
+        std::size_t breaks = 0;
+        for (std::size_t counted = 0; counted <= size; ++counted) {
+            EXPECT_EQ(kernels_->countBreaks(text.data(), counted), breaks) << counted;
+            if (counted < size)
+                breaks +=
+                    text[counted] == '\n' || (text[counted] == '\r' && text[counted + 1] != '\n');
+        }
     }
 }
 
