@@ -157,6 +157,16 @@ inline std::size_t BitCount64(std::uint64_t bits) {
 // The scans below go 64 bytes at a time: one bit per byte, whatever the vector width.
 constexpr std::size_t kBlock = 64;
 
+// The scans have memory read this far ahead of them, a cache line for each block: the
+// processor's own prefetching leaves one core waiting on memory (FilterByValue "the" on one core
+// over the 1 GiB file: 151-154 ms without, 117-120 ms with, memchr 91-102 ms in the same run).
+// A prefetch is only a hint and never faults, past the text's end included.
+constexpr std::size_t kPrefetchAhead = 4096;
+
+inline void PrefetchAhead(const unsigned char* text, std::size_t size, std::size_t at) {
+    __builtin_prefetch(text + std::min(at + kPrefetchAhead, size));
+}
+
 // Blocks are gone through in stretches of this many, each in the way that suited the last one.
 constexpr std::size_t kStretchBlocks = 256;
 // A stretch in which at least one line in kDenseShare holds a match makes the next one dense.
@@ -235,6 +245,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
     const auto goThrough = [&](auto dense, std::size_t end) {
         constexpr bool kDense = decltype(dense)::value;
         while (p < end && count <= roomEnd) {
+            PrefetchAhead(text, size, p);
             Vec endsAt[kVectors];
             Vec anyEnd = V::Zero();
             for (std::size_t v = 0; v < kVectors; ++v) {
@@ -267,6 +278,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
                             quietEnds = V::Sub(quietEnds, isLineEnd(v * V::kWidth));
                         ++quietBlocks;
                         p += kBlock;
+                        PrefetchAhead(text, size, p);
                     } while (p < end && !anyCandidateAt(p));
                     continue;
                 }
@@ -382,6 +394,7 @@ std::size_t CountBreaksWith(const unsigned char* text, std::size_t size) {
     std::size_t p = 0;
     // The byte after each one is read too, so a whole vector needs one byte past it.
     for (; size - p >= V::kWidth; p += V::kWidth) {
+        if (p % kBlock == 0) PrefetchAhead(text, size, p);
         const auto v = V::Load(text + p);
         const std::uint32_t lfBits = V::Bits(V::Eq(v, lf));
         const std::uint32_t crBits = V::Bits(V::Eq(v, cr));
@@ -401,6 +414,7 @@ std::size_t ListAnyWith(const unsigned char* text, std::size_t size, unsigned ch
     std::size_t count = 0;
     std::size_t p = 0;
     for (; size - p >= V::kWidth; p += V::kWidth) {
+        if (p % kBlock == 0) PrefetchAhead(text, size, p);
         const auto v = V::Load(text + p);
         auto bits = V::Bits(V::Or(V::Or(V::Eq(v, va), V::Eq(v, vb)), V::Eq(v, vc)));
         for (; bits != 0; bits &= bits - 1)
