@@ -38,8 +38,14 @@ flock 9
 if "$server" -p30 </dev/null >/dev/null 2>&1 9>&-; then  # fails when a server already runs
     boot=()
     [ -f "$WINEPREFIX/.lumaro-ready" ] || boot=(--init)
-    "$loader" wineboot "${boot[@]}" </dev/null >/dev/null 2>&1 9>&-
-    touch "$WINEPREFIX/.lumaro-ready"
+    # A failed boot is reported, not fatal: the program's own run tells whether Wine works.
+    status=0
+    "$loader" wineboot "${boot[@]}" </dev/null >/dev/null 2>&1 9>&- || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "wine-run.sh: wineboot ${boot[*]} exited with status $status" >&2
+    else
+        touch "$WINEPREFIX/.lumaro-ready"
+    fi
 fi
 exec 9>&-
 exec "$loader" "$@"

@@ -35,5 +35,8 @@ if [ -f build-windows/CMakeCache.txt ] &&
 fi
 cmake --preset windows -DLUMARO_WERROR=$werror
 cmake --build --preset windows --parallel "$(nproc)"
-ctest --preset windows --parallel "$(nproc)"
+# A program started under Wine while many others start can, rarely, end at once without
+# running (seen once in many runs, no output, and passing alone): a failing test runs once more,
+# and fails only if it fails twice.
+ctest --preset windows --parallel "$(nproc)" --repeat until-pass:2
 (cd build-windows && cpack -G "ZIP;NSIS")
