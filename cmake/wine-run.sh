@@ -39,12 +39,10 @@ if "$server" -p30 </dev/null >/dev/null 2>&1 9>&-; then  # fails when a server a
     boot=()
     [ -f "$WINEPREFIX/.lumaro-ready" ] || boot=(--init)
     # A failed boot is reported, not fatal: the program's own run tells whether Wine works.
-    status=0
-    "$loader" wineboot "${boot[@]}" </dev/null >/dev/null 2>&1 9>&- || status=$?
-    if [ "$status" -ne 0 ]; then
-        echo "wine-run.sh: wineboot ${boot[*]} exited with status $status" >&2
-    else
+    if "$loader" wineboot "${boot[@]}" </dev/null >/dev/null 2>&1 9>&-; then
         touch "$WINEPREFIX/.lumaro-ready"
+    else
+        echo "wine-run.sh: wineboot ${boot[*]} exited with status $?" >&2
     fi
 fi
 exec 9>&-

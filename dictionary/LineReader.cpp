@@ -187,6 +187,7 @@ void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size
     };
     // The first run is filled before the read starts, and tells whether the system can.
     if (fillThreads <= 1 || !PopulatePages(buffer.Data(), runSize(0))) {
+        // Written before the read, not beside it: the caller's count, or every core.
         TouchPages(buffer, threads);
         read(0);
         return;
