@@ -13,15 +13,17 @@
 #
 # LUMARO_BENCH_FILE  the dictionary (default build-bench-big/bench-data/gcide1g.txt, made by
 #                    scripts/make-gcide.sh when missing: about 10 s and 1 GiB of disk)
-# REPETITIONS        benchmark repetitions, of which the median counts (default 3)
-# RUNS               runs of each process (cat, wc -l, the load), of which the median counts
-#                    (default 9)
+# REPETITIONS        benchmark repetitions, of which the median counts (default 5); the
+#                    repetitions of the benchmarks run in a random order, so that each figure
+#                    and its reference meet the host's slow and fast minutes alike
+# RUNS               rounds of cat, wc -l and the load, one run of each in turn; the median of
+#                    each counts (default 9)
 set -euo pipefail
 export LC_ALL=C  # EPOCHREALTIME below with a decimal point
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="$repo/build-bench-big"
 file="${LUMARO_BENCH_FILE:-$build/bench-data/gcide1g.txt}"
-repetitions="${REPETITIONS:-3}"
+repetitions="${REPETITIONS:-5}"
 runs="${RUNS:-9}"
 
 "$repo/scripts/install-missing.sh" cmake g++ make libbenchmark-dev qt6-base-dev
@@ -39,25 +41,32 @@ source "$repo/bench/timing.sh"
 
 out="$build/bench-big"
 mkdir -p "$out"
-{
-    echo "cat $(median_ms "$runs" cat "$file")"
-    echo "wc $(median_ms "$runs" wc -l "$file")"
-    # The load as LoadOnce times it: from opening the file to the last entry, in a fresh process.
-    "$build/bench/dictionary/LoadOnce" "$file" >/dev/null
-    echo "load $(for ((i = 0; i < runs; i++)); do
-        "$build/bench/dictionary/LoadOnce" "$file" | awk '{print $(NF - 1)}'
-    done | median)"
-} >"$out/external.txt"
+# cat, wc -l and the load run in turns, so that a shared host's slower and faster minutes fall
+# on all three alike. The load as LoadOnce times it: from opening the file to the last entry, in
+# a fresh process.
+load_once() { "$build/bench/dictionary/LoadOnce" "$file" | awk '{print $(NF - 1)}'; }
+wc -l "$file" >/dev/null
+load_once >/dev/null
+for ((i = 0; i < runs; i++)); do
+    echo "cat $(wall_ms cat "$file")"
+    echo "wc $(wall_ms wc -l "$file")"
+    echo "load $(load_once)"
+done >"$out/external-runs.txt"
+for name in cat wc load; do
+    echo "$name $(awk -v name="$name" '$1 == name {print $2}' "$out/external-runs.txt" | median)"
+done >"$out/external.txt"
 
 status=0
 LUMARO_BENCH_FILE="$file" LUMARO_BENCH_SCALING=1 "$build/bench/dictionary/DictionaryBench" \
     --benchmark_filter='^(Memory|Load|Memchr|FilterBy|Scaling)' \
-    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/dictionary.json" --benchmark_out_format=json >"$out/dictionary.txt" ||
     status=$?
 LUMARO_BENCH_FILE="$file" LUMARO_BENCH_KEY_TEXTS="e the" LUMARO_BENCH_VALUE_TEXTS="e the" \
     QT_QPA_PLATFORM=offscreen "$build/bench/window/WindowBench" --benchmark_filter='^(Key|Value)/' \
-    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/window.json" --benchmark_out_format=json >"$out/window.txt" || status=$?
 
 # The benchmarks' own output is in $out/dictionary.txt and $out/window.txt.
