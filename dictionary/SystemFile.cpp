@@ -135,6 +135,44 @@ bool PopulatePages(void* from, std::size_t size) noexcept {
 
 #else
 
+namespace {
+
+// Paths are UTF-8 in the core, so that a name holds every letter the system's own UTF-16 names
+// can: the ANSI code page lacks most of them. A name that is not valid in either form converts to
+// nothing rather than to a look-alike that could name another file.
+std::string Utf8FromWide(std::wstring_view wide) {
+    const int wideLength = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), wideLength,
+                                           nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return {};
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), wideLength, utf8.data(), length,
+                        nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+    const int utf8Length = static_cast<int>(utf8.size());
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), utf8Length, nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), utf8Length, wide.data(), length);
+    return wide;
+}
+
+// The name by which the system opens `path` whatever its length: a full path gets the prefix
+// "\\?\", which lifts the limit of 260 characters and takes the path as it stands.
+std::wstring SystemName(std::string_view path) {
+    std::wstring wide = WideFromUtf8(path);
+    if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return wide;
+    if (wide.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + wide.substr(2);
+    if (wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\') return L"\\\\?\\" + wide;
+    return wide;
+}
+
+}  // namespace
+
 std::string ExecutablePath() {
     std::wstring wide(MAX_PATH, L'\0');
     for (;;) {
@@ -147,22 +185,16 @@ std::string ExecutablePath() {
         }
         wide.resize(wide.size() * 2);  // truncated: the path is longer than the buffer
     }
-    // The core's texts are in the ANSI code page. Characters it lacks become '?', which no
-    // file name holds, rather than a best-fit look-alike that could name another file.
-    const int wideLength = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
-                                           nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return {};
-    std::string path(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, path.data(), length,
-                        nullptr, nullptr);
-    return path;
+    return Utf8FromWide(wide);
 }
 
 TSharedFile::TSharedFile(const std::string& path) : path_(path) {
     // Readers may share the file; a handle that writes to it, now or later, may not.
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const std::wstring name = SystemName(path);
+    const HANDLE file =
+        name.empty() ? INVALID_HANDLE_VALUE
+                     : CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw TLoadError("Cannot open file " + path_);
     handle_ = reinterpret_cast<std::intptr_t>(file);
     LARGE_INTEGER size{};

@@ -6,11 +6,17 @@
 
 #include <string_view>
 
-// A text of the system's, such as an error that names a file's path, in the system's 8-bit
-// encoding (UTF-8 on today's Linux desktops, the ANSI code page on Windows). Dictionary texts
-// are in their dictionary's encoding instead (TextCodec.h).
+// A text of the system's, such as an error that names a file's path: in the locale's encoding
+// on POSIX systems (UTF-8 on today's Linux desktops), and in UTF-8 on Windows, where the core
+// spells the system's UTF-16 names so. Dictionary texts are in their dictionary's encoding
+// instead (TextCodec.h).
 inline QString ScreenText(std::string_view bytes) {
-    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const auto size = static_cast<qsizetype>(bytes.size());
+#ifdef _WIN32
+    return QString::fromUtf8(bytes.data(), size);
+#else
+    return QString::fromLocal8Bit(bytes.data(), size);
+#endif
 }
 
 #endif

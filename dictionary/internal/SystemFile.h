@@ -18,10 +18,13 @@ inline constexpr std::string_view kPathDelimiters = "/";
 // The path up to and including its last delimiter; empty when it has none.
 std::string_view DirectoryOf(std::string_view path, std::string_view delimiters = kPathDelimiters);
 
+// Paths here are the system's bytes on POSIX systems and UTF-8 on Windows, whose own names are
+// UTF-16: UTF-8 spells every one of them, the ANSI code page only some.
+
 // The full path of the running executable, as the system reports it; empty if it cannot tell.
 std::string ExecutablePath();
 
-// A regular file opened for reading only, shared with other readers but not with writers, for as
+// A regular file opened for reading only, by a path of any length, shared with other readers but not with writers, for as
 // long as the object lives. Every failure, from opening to reading, throws
 // TLoadError("Cannot open file " + path).
 class TSharedFile {

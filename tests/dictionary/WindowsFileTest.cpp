@@ -1,5 +1,6 @@
-// The system layer on Windows: the executable's path as the system reports it, the share mode
-// that keeps a file from being read while someone writes to it, and the page allocator.
+// The system layer on Windows: the executable's path as the system reports it, in UTF-8, files
+// opened by their UTF-16 names in folders of any name and length, the share mode that keeps a
+// file from being read while someone writes to it, and the page allocator.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -22,14 +23,16 @@
 
 namespace {
 
-// The directory the loader reads from, asked of the system by its 8-bit interface.
-std::string TestDirectory() {
-    std::array<char, 32768> path{};
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
-    const std::string_view full(path.data(), length);
-    return std::string(full.substr(0, full.find_last_of('\\') + 1));
+std::string Utf8(std::wstring_view wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string utf8(std::size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), length, nullptr,
+                        nullptr);
+    return utf8;
 }
 
+// The directory the loader reads from, as the system names it.
 std::wstring TestDirectoryW() {
     std::array<wchar_t, 32768> path{};
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
@@ -37,8 +40,14 @@ std::wstring TestDirectoryW() {
     return std::wstring(full.substr(0, full.find_last_of(L'\\') + 1));
 }
 
-// Runs a program and returns what it wrote to standard output.
-std::string OutputOf(std::wstring commandLine) {
+std::string TestDirectory() { return Utf8(TestDirectoryW()); }
+
+// A full path as the system's wide functions take it at any length.
+std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+// Runs `program` with `arguments` and returns what it wrote to standard output.
+std::string OutputOf(const std::wstring& program, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return "(no pipe)";
@@ -49,8 +58,8 @@ std::string OutputOf(std::wstring commandLine) {
     startup.hStdOutput = writeEnd;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &process);
+    const bool started = CreateProcessW(Long(program).c_str(), commandLine.data(), nullptr, nullptr,
+                                        TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
     std::string output = started ? "" : "(not started)";
     char buffer[4096];
@@ -70,15 +79,19 @@ std::string OutputOf(std::wstring commandLine) {
 class TFileBesideExecutable {
   public:
     TFileBesideExecutable(std::string name, std::string_view content)
-        : name_(std::move(name)), path_(TestDirectory() + name_) {
+        : TFileBesideExecutable(TestDirectoryW(), std::move(name), content) {}
+    TFileBesideExecutable(const std::wstring& directory, std::string name, std::string_view content)
+        : name_(std::move(name)),
+          path_(Utf8(directory) + name_),
+          widePath_(Long(directory + std::wstring(name_.begin(), name_.end()))) {
         const HANDLE file =
-            CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            CreateFileW(widePath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD written = 0;
         EXPECT_NE(file, INVALID_HANDLE_VALUE) << path_;
         EXPECT_TRUE(WriteFile(file, content.data(), DWORD(content.size()), &written, nullptr));
         CloseHandle(file);
     }
-    ~TFileBesideExecutable() { DeleteFileA(path_.c_str()); }
+    ~TFileBesideExecutable() { DeleteFileW(widePath_.c_str()); }
     TFileBesideExecutable(const TFileBesideExecutable&) = delete;
     TFileBesideExecutable& operator=(const TFileBesideExecutable&) = delete;
 
@@ -86,8 +99,9 @@ class TFileBesideExecutable {
     const std::string& Path() const { return path_; }
 
   private:
-    std::string name_;
+    std::string name_;  // ASCII
     std::string path_;
+    std::wstring widePath_;
 };
 
 // The load's error text, or "" when it loaded.
@@ -108,27 +122,77 @@ TEST(WindowsExecutablePath, IsTheFullPathWithDriveLetterAndBackslashes) {
     EXPECT_EQ(path.find('/'), std::string::npos) << path;
     EXPECT_TRUE(path.ends_with("\\WindowsFileTest.exe")) << path;
     EXPECT_EQ(DirectoryOf(path), TestDirectory());
-    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    EXPECT_NE(GetFileAttributesW((TestDirectoryW() + L"WindowsFileTest.exe").c_str()),
+              INVALID_FILE_ATTRIBUTES);
 }
 
-TEST(WindowsExecutablePath, ACharacterOutsideTheCodePageNamesNoOtherFolder) {
-    // Code page 1252 lacks U+0100; the system's own 8-bit path would spell it "A", which names
-    // the look-alike folder beside it.
-    if (GetACP() != 1252) GTEST_SKIP() << "the look-alike is that of code page 1252";
-    const std::wstring folder = TestDirectoryW() + L"lookalike-\u0100\\";
-    const std::wstring probe = folder + L"WindowsLoadProbe.exe";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    ASSERT_TRUE(
-        CopyFileW((TestDirectoryW() + L"WindowsLoadProbe.exe").c_str(), probe.c_str(), FALSE));
-    CreateDirectoryA((TestDirectory() + "lookalike-A").c_str(), nullptr);
-    {
-        const TFileBesideExecutable lookalike("lookalike-A\\LOOKALIKE.TXT", "a:1\r\n");
-        EXPECT_EQ(OutputOf(L"\"" + probe + L"\" LOOKALIKE.TXT"),
-                  "Cannot open file " + TestDirectory() + "lookalike-?\\LOOKALIKE.TXT");
+// The probe, copied into a folder of the test's choosing, loads a file from beside itself there.
+struct TFolder {
+    const char* name;
+    std::wstring path;  // relative to the test's folder, ending in a backslash
+};
+class WindowsFolder : public testing::TestWithParam<TFolder> {};
+
+// Folders below the test's own, made for the time the object lives.
+class TFolders {
+  public:
+    explicit TFolders(std::wstring below) : path_(TestDirectoryW() + below) {
+        for (std::size_t end = path_.find(L'\\', TestDirectoryW().size());
+             end != std::wstring::npos; end = path_.find(L'\\', end + 1))
+            CreateDirectoryW(Long(path_.substr(0, end)).c_str(), nullptr);
     }
-    DeleteFileW(probe.c_str());
-    RemoveDirectoryW(folder.c_str());
-    RemoveDirectoryA((TestDirectory() + "lookalike-A").c_str());
+    ~TFolders() {
+        for (std::size_t end = path_.size() - 1; end >= TestDirectoryW().size();
+             end = path_.rfind(L'\\', end - 1))
+            RemoveDirectoryW(Long(path_.substr(0, end)).c_str());
+    }
+    TFolders(const TFolders&) = delete;
+    TFolders& operator=(const TFolders&) = delete;
+
+    // The full path of the innermost, ending in a backslash.
+    const std::wstring& Path() const { return path_; }
+
+  private:
+    std::wstring path_;
+};
+
+TEST_P(WindowsFolder, OfAnyNameHoldsTheFilesTheProgramReads) {
+    const TFolders folders(GetParam().path);
+    const std::wstring& folder = folders.Path();
+    const std::wstring probe = folder + L"WindowsLoadProbe.exe";
+    ASSERT_TRUE(CopyFileW(Long(TestDirectoryW() + L"WindowsLoadProbe.exe").c_str(),
+                          Long(probe).c_str(), FALSE));
+    {
+        const TFileBesideExecutable file(folder, "FOLDER.TXT", "a:1\r\nb:2\r\n");
+        EXPECT_EQ(OutputOf(probe, L"FOLDER.TXT"), "loaded 2 entries");
+    }
+    EXPECT_EQ(OutputOf(probe, L"FOLDER.TXT"), "Cannot open file " + Utf8(folder) + "FOLDER.TXT");
+    DeleteFileW(Long(probe).c_str());
+}
+
+// Letters outside the Western code page, which its 8-bit names spell "?".
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowsFolder,
+    testing::Values(TFolder{"Cyrillic",
+                            L"\u0421\u043B\u043E\u0432\u0430\u0440\u044C\\"},  // Словарь
+                    TFolder{"Japanese", L"\u8F9E\u66F8\\"}),                   // 辞書
+    [](const testing::TestParamInfo<TFolder>& info) { return std::string(info.param.name); });
+
+TEST(WindowsLongPath, AFileBeyond260CharactersLoadsAndItsErrorNamesItWhole) {
+    // Wine starts no program from such a folder, so the file lies below the test's own.
+    const std::wstring below = std::wstring(120, L'd') + L"\\" + std::wstring(120, L'\u00E9') +
+                               L"\\" + std::wstring(40, L'x') + L"\\";
+    const TFolders folders(below);
+    ASSERT_GT(folders.Path().size(), 300u);
+    const std::string name = Utf8(below) + "LONG.TXT";
+    {
+        const TFileBesideExecutable file(folders.Path(), "LONG.TXT", "a:1\r\nb:2\r\n");
+        TDictionary dictionary;
+        EXPECT_EQ(LoadError(name, dictionary), "");
+        EXPECT_EQ(dictionary.Count(), 2u);
+    }
+    TDictionary missing;
+    EXPECT_EQ(LoadError(name, missing), "Cannot open file " + TestDirectory() + name);
 }
 
 TEST(WindowsDirectoryOf, EndsAtTheLastBackslashOrDriveColon) {
@@ -157,8 +221,8 @@ TEST(WindowsShareMode, AFileOpenForWritingCannotBeLoadedUntilItIsClosed) {
     const TFileBesideExecutable file("WINSHARE.TXT", "a:1\r\nb:2\r\n");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const HANDLE other = CreateFileA(file.Path().c_str(), row.access, row.share, nullptr,
-                                         OPEN_EXISTING, 0, nullptr);
+        const HANDLE other = CreateFileW((TestDirectoryW() + L"WINSHARE.TXT").c_str(), row.access,
+                                         row.share, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(other, INVALID_HANDLE_VALUE);
         TDictionary whileOpen;
         EXPECT_EQ(LoadError(file.Name(), whileOpen),
