@@ -1,7 +1,10 @@
 #include "ErrorBox.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 QString ErrorBoxText(const QString& message) {
@@ -15,9 +18,34 @@ QString ApplicationTitle(const QString& executablePath) {
     return title.left(1) + title.mid(1).toLower();
 }
 
+QString WrappableText(QString text) {
+    return text.replace(u'\\', QStringLiteral("\\") + kLineBreakOpportunity);
+}
+
+namespace {
+
+class TErrorBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+#ifdef Q_OS_WIN
+  protected:
+    // On Windows, Ctrl+C copies the box's title and text, as the system's own boxes do: the text
+    // as it was given, without the breaks.
+    void keyPressEvent(QKeyEvent* event) override {
+        QMessageBox::keyPressEvent(event);
+        if (event->matches(QKeySequence::Copy)) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->setText(clipboard->text().remove(kLineBreakOpportunity));
+        }
+    }
+#endif
+};
+
+}  // namespace
+
 void ShowErrorBox(const QString& message) {
-    QMessageBox box(QMessageBox::Critical,
-                    ApplicationTitle(QCoreApplication::applicationFilePath()),
-                    ErrorBoxText(message), QMessageBox::Ok);
+    TErrorBox box(QMessageBox::Critical, ApplicationTitle(QCoreApplication::applicationFilePath()),
+                  WrappableText(ErrorBoxText(message)), QMessageBox::Ok);
     box.exec();
 }

@@ -16,10 +16,12 @@
 using TProbeReport = void (*)(const QString& line);
 using TProbeInspect = void (*)(QWidget* window);
 
+// A box's texts as the user reads them: without the invisible break opportunities (U+200B) that
+// let a long path wrap.
 inline QString ShownText(const QWidget* box) {
     QStringList texts;
     for (const QLabel* label : box->findChildren<QLabel*>())
-        if (!label->text().isEmpty()) texts << label->text();
+        if (!label->text().isEmpty()) texts << QString(label->text()).remove(QChar(0x200B));
     return texts.join(' ');
 }
 

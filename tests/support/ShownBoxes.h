@@ -8,8 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ErrorBox.h"
+
 // What the message boxes shown while an action ran said: the count, every text in the order
-// shown, and the last one's look.
+// shown (as the user reads it, without the box's invisible break opportunities), and the last
+// one's look.
 struct TShownBoxes {
     int count = 0;
     QStringList texts;
@@ -30,8 +33,8 @@ TShownBoxes WatchBoxes(Action action) {
             if (!box || !box->isVisible()) continue;
             ++shown.count;
             shown.title = box->windowTitle();
-            shown.text = box->text();
-            shown.texts << box->text();
+            shown.text = box->text().remove(kLineBreakOpportunity);
+            shown.texts << shown.text;
             shown.icon = box->icon();
             shown.buttons = box->standardButtons();
             if (QAbstractButton* ok = box->button(QMessageBox::Ok))

@@ -12,8 +12,14 @@ QString ErrorBoxText(const QString& message);
 // first ".", every character after the first in lower case.
 QString ApplicationTitle(const QString& executablePath);
 
+// The box wraps its text at blanks and after a slash, but nowhere in a run of letters and
+// backslashes, so a long Windows path would run past its edge: an invisible break opportunity
+// (U+200B ZERO WIDTH SPACE) after each backslash lets the path wrap there.
+inline constexpr QChar kLineBreakOpportunity{0x200B};
+QString WrappableText(QString text);
+
 // Shows `message` in a modal box with a stop icon and a single OK button, titled with the
-// title of the running executable; returns when the user has closed it.
+// title of the running executable, its text wrapped to fit; returns when the user has closed it.
 void ShowErrorBox(const QString& message);
 
 #endif
