@@ -75,32 +75,25 @@ set(CPACK_STRIP_FILES ON)
 
 # The installer (-G NSIS, where makensis is there) installs for the user alone, into
 # %LOCALAPPDATA%\Programs\Lumaro, so that the user can replace the dictionaries beside the
-# program without administrator rights; a Start-menu entry and an uninstaller. CPack's own
-# installer script asks for administrator rights and installs for all users: ours is that
-# script with those choices turned round.
+# program without administrator rights: the program's files as in the zip's folder, one Start-menu
+# entry, and an uninstaller that Settings lists. Our own script, NSIS.template.in; CPack fills its
+# @-variables. An upgrade installs into the folder of the install before it and keeps the user's
+# dictionaries; so does the uninstaller, where they are not the samples.
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Lumaro)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Lumaro)
 set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
-set(CPACK_PACKAGE_EXECUTABLES Lumaro Lumaro)
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN Lumaro.exe)
 set(CPACK_NSIS_INSTALLED_ICON_NAME Lumaro.exe)
 set(CPACK_NSIS_MUI_ICON ${LUMARO_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${LUMARO_ICON})
 set(CPACK_NSIS_DISPLAY_NAME Lumaro)
 set(CPACK_NSIS_PACKAGE_NAME Lumaro)
+# The setup program's copyright, that of the licence.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+string(REPLACE "(c)" "(C)" CPACK_NSIS_LEGAL_COPYRIGHT "${copyright}")
 # A 64-bit installer, as the program is.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_script)
-foreach(change "RequestExecutionLevel admin|RequestExecutionLevel user"
-               "SetShellVarContext all|SetShellVarContext current"
-               [[$DOCUMENTS\@CPACK_PACKAGE_INSTALL_DIRECTORY@|@CPACK_NSIS_INSTALL_ROOT@\@CPACK_PACKAGE_INSTALL_DIRECTORY@]])
-    string(REPLACE "|" ";" change "${change}")
-    list(GET change 0 from)
-    list(GET change 1 to)
-    string(FIND "${nsis_script}" "${from}" found)
-    if(found EQUAL -1)
-        message(FATAL_ERROR "CPack's NSIS.template.in has no '${from}'")
-    endif()
-    string(REPLACE "${from}" "${to}" nsis_script "${nsis_script}")
-endforeach()
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/nsis/NSIS.template.in "${nsis_script}")
-set(CPACK_MODULE_PATH ${CMAKE_CURRENT_BINARY_DIR}/nsis)
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+# The uninstaller's list of the files installed.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/NSISFileList.cmake)
 include(CPack)
