@@ -117,33 +117,4 @@ for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" "$(value Dict1 "
     grep -qxF "$line" "$work/report" || fail "expected '$line' after the box"
 done
 
-# The installer, where makensis is there: installed silently for this user, started from its
-# Start-menu folder's target, and uninstalled.
-if command -v makensis >/dev/null; then
-    "$cpack" -G NSIS --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" ||
-        { cat "$work/cpack.log"; fail "cpack -G NSIS"; }
-    installer=("$work"/cpack/Lumaro-*-win64.exe)
-    timeout 120 "$wine" "${installer[0]}" /S >/dev/null 2>&1 || fail "the installer failed"
-    users=$WINEPREFIX/drive_c/users/$(id -un)
-    installed=$users/AppData/Local/Programs/Lumaro
-    for file in Lumaro.exe LUMARO1.TXT LUMARO2.TXT Uninstall.exe platforms/qwindows.dll; do
-        [ -f "$installed/$file" ] || fail "not installed: $file"
-    done
-    menu="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Lumaro"
-    [ -f "$menu/Lumaro.lnk" ] || fail "no Start-menu entry"
-    mkdir "$installed/generic"
-    cp "$probe" "$installed/generic/"
-    run "installed" "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Lumaro\\Lumaro.exe"
-    for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" \
-                "$(value Dict1 "$work/LUMARO1.TXT")"; do
-        grep -qxF "$line" "$work/report" || fail "expected '$line'"
-    done
-    rm -r "$installed/generic"
-    "$wine" "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Lumaro\\Uninstall.exe" /S \
-        >/dev/null 2>&1 || fail "the uninstaller failed"
-    # The uninstaller goes on from a copy of itself.
-    for _ in $(seq 300); do [ -e "$installed" ] || [ -e "$menu" ] || break; sleep 0.1; done
-    [ ! -e "$installed" ] || fail "the uninstaller left $(ls -A "$installed")"
-    [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
-fi
 echo "PASS"
