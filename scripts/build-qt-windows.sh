@@ -21,7 +21,7 @@ done_marker=$prefix/lib/cmake/Qt6/qt.toolchain.cmake
 if [ -f "$done_marker" ]; then echo "$prefix"; exit 0; fi
 
 # Host Qt of the same version: its moc, rcc and uic serve the cross build.
-scripts/install-missing.sh apt dpkg-dev xz-utils perl cmake ninja-build \
+scripts/install-missing.sh apt dpkg-dev xz-utils perl python3 cmake ninja-build \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools >&2
 
 mkdir -p "$cache"
@@ -79,6 +79,33 @@ echo "build-qt-windows.sh: building Qt (a few minutes)" >&2
 cmake --build "$work/build" --parallel "${LUMARO_JOBS:-$(nproc)}" >>"$log" 2>&1 || fail "build"
 DESTDIR=$work/stage cmake --install "$work/build" >>"$log" 2>&1 || fail "install"
 built=$(date +%s)
+
+# The notices of the code of others that these DLLs hold, from Qt's own records of it
+# (qt_attribution.json), for the Windows package to ship: the parts that Core, Gui, Widgets and
+# the Windows plugins build with the configuration above.
+mkdir -p "$work/stage$prefix/licenses"
+python3 - "$work/source" >"$work/stage$prefix/licenses/Qt-third-party.txt" <<'NOTICES' ||
+import json, pathlib, sys
+source = pathlib.Path(sys.argv[1])
+parts = """src/3rdparty/blake2 src/3rdparty/double-conversion src/3rdparty/easing
+    src/3rdparty/freetype src/3rdparty/harfbuzz-ng src/3rdparty/icc src/3rdparty/libpng
+    src/3rdparty/md4 src/3rdparty/md4c src/3rdparty/md5 src/3rdparty/pcre2 src/3rdparty/rfc6234
+    src/3rdparty/sha1 src/3rdparty/sha3 src/3rdparty/tinycbor src/3rdparty/zlib
+    src/corelib/text src/corelib/tools src/gui/painting src/gui/text""".split()
+print("Code of others in the Qt DLLs and plugins shipped here, as Qt records it.\n")
+for part in parts:
+    folder = source / part
+    entries = json.loads((folder / "qt_attribution.json").read_text(), strict=False)
+    for entry in entries if isinstance(entries, list) else [entries]:
+        print("=" * 72)
+        print(f"{entry['Name']} {entry.get('Version', '')}".rstrip())
+        print(f"Used: {entry.get('QtUsage', '')}")
+        print(f"Copyright: {entry.get('Copyright', '')}")
+        print(f"Licence: {entry.get('License', '')}\n")
+        if entry.get("LicenseFile"):
+            print((folder / entry["LicenseFile"]).read_text(errors="replace").rstrip() + "\n")
+NOTICES
+    fail "the notices of Qt's third-party code"
 
 mv "$work/stage$prefix" "$prefix"
 echo "build-qt-windows.sh: Qt $version for MinGW-w64 in $prefix" \

@@ -3,16 +3,21 @@
 # compiler's runtime DLLs that they and the program share, README.txt and the licences.
 #   cpack --config <build>/CPackConfig.cmake -G ZIP   (or -G NSIS: an installer)
 
-# The icon and version information, compiled into the program.
+# The icon, version information and manifest, compiled into the program.
 set(CPACK_PACKAGE_VENDOR "Lumaro Team")
+# The copyright of the licence, year and holder.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE LUMARO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+string(REPLACE "(c)" "(C)" LUMARO_COPYRIGHT "${LUMARO_COPYRIGHT}")
 set(LUMARO_ICON ${CMAKE_CURRENT_LIST_DIR}/lumaro.ico)
 # lumaro.ico is rendered from lumaro.svg, 16 to 256 px:
 #   for s in 16 24 32 48 64 256; do rsvg-convert -w $s -h $s lumaro.svg -o $s.png; done
 #   convert 16.png 24.png 32.png 48.png 64.png 256.png windows/lumaro.ico
+set(LUMARO_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/Lumaro.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Lumaro.manifest.in ${LUMARO_MANIFEST} @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Lumaro.rc.in ${CMAKE_CURRENT_BINARY_DIR}/Lumaro.rc @ONLY)
 target_sources(Lumaro PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Lumaro.rc)
 set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/Lumaro.rc APPEND PROPERTY OBJECT_DEPENDS
-             ${LUMARO_ICON})
+             ${LUMARO_ICON} ${LUMARO_MANIFEST})
 
 install(TARGETS Lumaro RUNTIME DESTINATION .)
 # The sample dictionaries in Windows-1252, the ANSI code page of Western Europe, which the
@@ -30,15 +35,33 @@ add_custom_target(WindowsDictionaries ALL
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
-# Our licence, and the one Qt's DLLs come under (the LGPL, which builds on the GPL).
+# The licence of every part shipped, with Windows line ends for Notepad: ours; Qt's (the LGPL,
+# which builds on the GPL) with the notices of the code of others that Qt's DLLs hold; GCC's
+# runtime (the GPL with its Runtime Library Exception); and MinGW-w64's, whose C runtime is in
+# every program and DLL here and whose winpthreads is a DLL of its own (Debian's record of their
+# terms, from the cross compiler's package).
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
-foreach(licence LGPL-3 GPL-3)
-    configure_file(/usr/share/common-licenses/${licence} ${CMAKE_CURRENT_BINARY_DIR}/${licence}.txt
-                   COPYONLY)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${licence}.txt DESTINATION licenses)
-endforeach()
+get_filename_component(qt_licences "${QT6_INSTALL_PREFIX}/licenses" ABSOLUTE)
+set(licences
+    LGPL-3.txt /usr/share/common-licenses/LGPL-3
+    GPL-3.txt /usr/share/common-licenses/GPL-3
+    Qt-third-party.txt ${qt_licences}/Qt-third-party.txt
+    GCC-RUNTIME-LIBRARY-EXCEPTION-3.1.txt
+        ${CMAKE_CURRENT_LIST_DIR}/licenses/GCC-RUNTIME-LIBRARY-EXCEPTION-3.1.txt
+    MinGW-w64.txt /usr/share/doc/mingw-w64-common/copyright)
+while(licences)
+    list(POP_FRONT licences name source)
+    if(NOT EXISTS ${source})
+        message(FATAL_ERROR "The licence ${name} is shipped from ${source}, which is missing")
+    endif()
+    file(READ ${source} text)
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/licenses/${name} "${text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/licenses/${name} DESTINATION licenses)
+endwhile()
 
 # Qt: the DLLs the program links and the plugins it loads, in the folders Qt looks in beside the
 # program. No import libraries, no test library, no offscreen platform.
