@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGenericPlugin>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -45,6 +46,28 @@ QString NativeState(const QWidget* window) {
         .arg(topmost ? 1 : 0);
 }
 
+// The manifest that Windows read before the program started, as settings, and the DPI awareness
+// that the process has once both it and Qt have asked for one.
+void ReportManifest() {
+    const HRSRC resource = FindResourceW(nullptr, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+    if (!resource) return Report("no manifest");
+    const QString xml =
+        QString::fromUtf8(static_cast<const char*>(LockResource(LoadResource(nullptr, resource))),
+                          SizeofResource(nullptr, resource));
+    const auto setting = [&xml](const char* pattern) {
+        return QRegularExpression(pattern).match(xml).captured(1);
+    };
+    Report("manifest supportedOS=" + setting(R"re(<supportedOS Id="([^"]*)")re") +
+           " dpiAwareness=" + setting(R"re(<dpiAwareness[^>]*>([^<]*)<)re") + " longPathAware=" +
+           setting(R"re(<longPathAware[^>]*>([^<]*)<)re") + " common-controls=" +
+           setting(R"re(name="Microsoft.Windows.Common-Controls" version="([^"]*)")re"));
+    // Wine tells per-monitor awareness, not its version.
+    const DPI_AWARENESS awareness =
+        GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext());
+    Report(QString("dpi awareness=") +
+           (awareness == DPI_AWARENESS_PER_MONITOR_AWARE ? "per monitor" : "other"));
+}
+
 // "Stay on top" on and off again, as a click does it.
 void ReportStayOnTop(QWidget* window) {
     auto* stayOnTop = window->findChild<QCheckBox*>("CheckBox1");
@@ -58,6 +81,7 @@ void ReportStayOnTop(QWidget* window) {
 
 void Inspect(QWidget* window) {
     Report("title=" + window->windowTitle());
+    ReportManifest();
     Report(NativeState(window));
     ReportStayOnTop(window);
     ReportShown("Dict1", window);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Makes the Windows zip, checks what it holds, unzips it into a folder whose path has a blank and
-# a letter above ASCII, and starts Lumaro.exe from another current directory under Wine, on a
-# virtual X display, with the probe plugin loaded: the window must show both dictionaries and the
-# first value, in its frame's place. Then again without LUMARO2.TXT: the error box, titled
-# "Lumaro", must name its full Windows path.
+# Makes the Windows zip, checks what it holds, unzips it into a folder whose path has blanks and
+# letters outside the ANSI code page (Cyrillic, Japanese), and starts Lumaro.exe from another
+# current directory under Wine, on a virtual X display, with the probe plugin loaded: the window
+# must show both dictionaries and the first value, in its frame's place, with the settings of its
+# manifest. Then again without LUMARO2.TXT: the error box, titled "Lumaro", must name its full
+# Windows path. Last from a folder whose path is longer than 260 characters.
 #   package-test.sh <cpack> <build dir> <probe plugin>
 set -euo pipefail
 cpack=$1 build=$2 probe=$3
@@ -32,8 +33,10 @@ echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 
 # Exactly what the program loads, in one folder.
 expected="LICENSE.txt LUMARO1.TXT LUMARO2.TXT Lumaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
-README.txt libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll licenses/GPL-3.txt
-licenses/LGPL-3.txt platforms/qwindows.dll styles/qwindowsvistastyle.dll"
+README.txt libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
+licenses/GCC-RUNTIME-LIBRARY-EXCEPTION-3.1.txt licenses/GPL-3.txt licenses/LGPL-3.txt
+licenses/MinGW-w64.txt licenses/Qt-third-party.txt platforms/qwindows.dll
+styles/qwindowsvistastyle.dll"
 listed=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)
 wanted=$(tr ' ' '\n' <<<"$expected" | sed "s|^|$folder/|" | LC_ALL=C sort)
 [ "$listed" = "$wanted" ] || fail "the zip holds:"$'\n'"$listed"
@@ -51,6 +54,20 @@ for binary in $(cd "$work/unzipped/$folder" && find . -iname '*.exe' -o -iname '
     done
 done
 grep -q 'LUMARO1.TXT' "$work/unzipped/$folder/README.txt" || fail "README.txt"
+# Each licence holds the terms it is named for, in Notepad's line ends.
+while read -r file phrase; do
+    grep -qF "$phrase" "$work/unzipped/$folder/$file" || fail "$file lacks '$phrase'"
+    if grep -qv $'\r$' "$work/unzipped/$folder/$file"; then fail "$file has a line end without CR"; fi
+done <<'LICENCES'
+LICENSE.txt Permission is hereby granted, free of charge
+licenses/LGPL-3.txt GNU LESSER GENERAL PUBLIC LICENSE
+licenses/GPL-3.txt GNU GENERAL PUBLIC LICENSE
+licenses/GCC-RUNTIME-LIBRARY-EXCEPTION-3.1.txt GCC RUNTIME LIBRARY EXCEPTION
+licenses/MinGW-w64.txt mingw-w64-libraries/winpthreads/*
+licenses/MinGW-w64.txt Permission is hereby granted, free of charge
+licenses/Qt-third-party.txt The FreeType Project LICENSE
+licenses/Qt-third-party.txt HarfBuzz is licensed under the so-called "Old MIT" license
+LICENCES
 # The version information Explorer shows.
 strings -el "$work/unzipped/$folder/Lumaro.exe" | grep -qx "$(cut -d- -f2 <<<"$folder")" ||
     fail "Lumaro.exe has no version information"
@@ -67,9 +84,9 @@ export WINEPREFIX=$work/wineprefix
 own_prefix=yes
 "$wine" cmd /c exit 0 >/dev/null 2>&1 || true
 
-# The user's folder: C:\users\Public\Lumaro Wörterbuch.
-target="$WINEPREFIX/drive_c/users/Public/Lumaro Wörterbuch"
-windows_target='C:\users\Public\Lumaro Wörterbuch'
+# The user's folder: C:\users\Public\Lumaro Wörterbuch Словарь 辞書.
+target="$WINEPREFIX/drive_c/users/Public/Lumaro Wörterbuch Словарь 辞書"
+windows_target='C:\users\Public\Lumaro Wörterbuch Словарь 辞書'
 rm -rf "$target"
 mv "$work/unzipped/$folder" "$target"
 mkdir "$work/cwd"
@@ -99,7 +116,10 @@ run "both dictionaries" "$windows_target\\Lumaro.exe"
 # The frame where it was laid out, as Windows reports it (and Wine draws it in its own desktop);
 # "Stay on top" switches the native window's flag, and the window stays shown and in place.
 frame="frame=2,107 459x263 visible=1"
-for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" \
+manifest="manifest supportedOS={8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+manifest+=" dpiAwareness=PerMonitorV2, PerMonitor longPathAware=true common-controls=6.0.0.0"
+for line in "title=Quorvel" "$manifest" "dpi awareness=per monitor" \
+            "$(keys Dict1 "$work/LUMARO1.TXT")" \
             "$(value Dict1 "$work/LUMARO1.TXT")" "$(keys Dict2 "$work/LUMARO2.TXT")" \
             "$frame topmost=0" "stay on top on: $frame topmost=1" \
             "stay on top off: $frame topmost=0"; do
@@ -116,5 +136,23 @@ grep -qxF "box-title=Lumaro" "$work/report" || fail "expected the box titled 'Lu
 for line in "title=Quorvel" "$(keys Dict1 "$work/LUMARO1.TXT")" "$(value Dict1 "$work/LUMARO1.TXT")"; do
     grep -qxF "$line" "$work/report" || fail "expected '$line' after the box"
 done
+
+# A folder beyond the 260 characters of Windows' plain paths: both dictionaries, and the error
+# box names such a path whole.
+cp "$work/LUMARO2.TXT" "$target/"
+long="$(printf 'd%.0s' $(seq 120))/$(printf 'ü%.0s' $(seq 120))/Lumaro"
+windows_long="$windows_target\\$(tr / '\\' <<<"$long")"
+mv "$target" "$work/folder"
+mkdir -p "$(dirname "$target/$long")"
+mv "$work/folder" "$target/$long"
+[ "${#windows_long}" -gt 260 ] || fail "the long folder is only ${#windows_long} characters"
+run "in a long folder" "$windows_long\\Lumaro.exe"
+for line in "$(keys Dict1 "$work/LUMARO1.TXT")" "$(keys Dict2 "$work/LUMARO2.TXT")"; do
+    grep -qxF "$line" "$work/report" || fail "expected '$line' in the long folder"
+done
+rm "$target/$long/LUMARO1.TXT"
+run "in a long folder without LUMARO1.TXT" "$windows_long\\Lumaro.exe"
+grep -qxF "box Cannot open file $windows_long\\LUMARO1.TXT." "$work/report" ||
+    fail "expected the box to name $windows_long\\LUMARO1.TXT"
 
 echo "PASS"
