@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -131,6 +132,7 @@ struct TFolder {
     const char* name;
     std::wstring path;  // relative to the test's folder, ending in a backslash
 };
+void PrintTo(const TFolder& folder, std::ostream* out) { *out << folder.name; }
 class WindowsFolder : public testing::TestWithParam<TFolder> {};
 
 // Folders below the test's own, made for the time the object lives.
