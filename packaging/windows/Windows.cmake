@@ -111,9 +111,8 @@ set(CPACK_NSIS_MUI_ICON ${LUMARO_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${LUMARO_ICON})
 set(CPACK_NSIS_DISPLAY_NAME Lumaro)
 set(CPACK_NSIS_PACKAGE_NAME Lumaro)
-# The setup program's copyright, that of the licence.
-file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
-string(REPLACE "(c)" "(C)" CPACK_NSIS_LEGAL_COPYRIGHT "${copyright}")
+# The setup program's copyright, the program's.
+set(CPACK_NSIS_LEGAL_COPYRIGHT "${LUMARO_COPYRIGHT}")
 # A 64-bit installer, as the program is.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
