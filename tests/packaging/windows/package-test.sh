@@ -13,15 +13,8 @@ wine=$here/../../../cmake/wine-run.sh
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 command -v unzip >/dev/null || { echo "SKIP: no unzip"; exit 77; }
 
-work=$(mktemp -d)
-xvfb="" own_prefix=""
-cleanup() {
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-    if [ -n "$own_prefix" ]; then /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=wine-session.sh
+. "$here/wine-session.sh"
 
 "$cpack" -G ZIP --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" ||
     { cat "$work/cpack.log"; fail "cpack"; }
@@ -72,17 +65,7 @@ LICENCES
 strings -el "$work/unzipped/$folder/Lumaro.exe" | grep -qx "$(cut -d- -f2 <<<"$folder")" ||
     fail "Lumaro.exe has no version information"
 
-# A display, and a Wine prefix of our own that starts on it: Wine's desktop keeps the display of
-# the program that first made a window in the prefix.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-export WINEPREFIX=$work/wineprefix
-own_prefix=yes
-"$wine" cmd /c exit 0 >/dev/null 2>&1 || true
+start_wine_session
 
 # The user's folder: C:\users\Public\Lumaro Wörterbuch Словарь 辞書.
 target="$WINEPREFIX/drive_c/users/Public/Lumaro Wörterbuch Словарь 辞書"
