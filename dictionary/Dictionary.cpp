@@ -74,7 +74,6 @@ void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std:
         TSharedFile file(path);
         text = ReadText(file, capacity);
     }
-    if (kSystemHasAnsiCodePage) text.encoding = TTextEncoding::CodePage;
     try {
         dictionary.AppendText(std::move(text));
     } catch (const std::bad_alloc&) {

@@ -63,8 +63,8 @@ inline constexpr std::size_t kLineReaderCapacity =
     sizeof(std::size_t) >= 8 ? std::size_t{1} << 34 : std::size_t{1} << 30;
 
 // Reads `fileName` from the executable's directory and appends its entries to `dictionary`.
-// Where the system has an ANSI code page the text is in it; elsewhere it is UTF-8 when its bytes
-// are valid UTF-8, and in the code page when they are not.
+// The text is UTF-8 when its bytes are valid UTF-8, and in the system's code page (the ANSI code
+// page on Windows) when they are not.
 // Throws TLoadError: "Cannot open file <full path>" (the path in UTF-8 on Windows) when the file cannot be opened or read, and
 // "Text exceeds memo capacity" when its text is larger than `capacity` or does not fit in memory.
 // On failure nothing is appended.

@@ -6,19 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-// Whether the system has an ANSI code page, in which every text file is read (Windows); elsewhere
-// each file's encoding is decided from its bytes.
-#ifdef _WIN32
-inline constexpr bool kSystemHasAnsiCodePage = true;
-#else
-inline constexpr bool kSystemHasAnsiCodePage = false;
-#endif
-
 // How the bytes of a dictionary become characters on screen. The entries keep their bytes, and
 // the search compares bytes, whichever it is.
 enum class TTextEncoding : unsigned char {
     Utf8,      // the whole text is valid UTF-8 (so is a text of ASCII alone)
-    CodePage,  // the system's 8-bit code page
+    CodePage,  // the system's 8-bit code page (the ANSI code page on Windows)
 };
 
 // Checks a text for valid UTF-8, taking it in consecutive pieces that may split a character.

@@ -56,7 +56,7 @@ TEST(LoadDictionaryFile, ReadsTheFileBesideTheExecutable) {
     EXPECT_EQ(dictionary[1].Value, "2");
 }
 
-// Where the system has an ANSI code page every file is in it; elsewhere the bytes decide.
+// The bytes decide, on every system.
 TEST(LoadDictionaryFile, RecordsTheEncodingOfTheFile) {
     const TFileBesideExecutable utf8(
         "Stra\xC3\x9F"
@@ -68,8 +68,7 @@ TEST(LoadDictionaryFile, RecordsTheEncodingOfTheFile) {
     TDictionary fromCodePage;
     ASSERT_EQ(LoadError(utf8.Name(), fromUtf8), "");
     ASSERT_EQ(LoadError(codePage.Name(), fromCodePage), "");
-    EXPECT_EQ(fromUtf8.Encoding(),
-              kSystemHasAnsiCodePage ? TTextEncoding::CodePage : TTextEncoding::Utf8);
+    EXPECT_EQ(fromUtf8.Encoding(), TTextEncoding::Utf8);
     EXPECT_EQ(fromCodePage.Encoding(), TTextEncoding::CodePage);
     EXPECT_EQ(fromCodePage[0].Key,
               "Stra\xDF"

@@ -1,6 +1,6 @@
-// On Windows the dictionaries are text in the ANSI code page: with Windows-1252, the code page of
-// Western European systems, their letters above ASCII are shown as they are meant, and typed
-// letters find them.
+// On Windows a dictionary that is not UTF-8 is text in the ANSI code page: with Windows-1252, the
+// code page of Western European systems, its letters above ASCII are shown as they are meant,
+// and typed letters find them.
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>

@@ -27,8 +27,7 @@ constexpr char kUtf8[] =
     "coffee:caf\xC3\xA9\r\n";
 
 const QStringList kKeys = {"Straße", "café", "oak", "road", "coffee"};
-// The UTF-8 file's keys read as Windows-1252: on Windows, where every file is in the ANSI code
-// page, and anywhere for a file that is not UTF-8 throughout.
+// The UTF-8 file's keys read as Windows-1252, as a file that is not UTF-8 throughout is.
 const QStringList kUtf8KeysAsWindows1252 = {"StraÃŸe", "cafÃ©", "oak", "road", "coffee"};
 
 // The first dictionary is the Windows-1252 file, the second the UTF-8 one.
@@ -41,8 +40,8 @@ class EncodingTest : public QObject {
 
   private slots:
     void initTestCase() {
-        if (kSystemHasAnsiCodePage && TTextCodec::SystemCodePage().Decode("\xDF") != "ß")
-            QSKIP("the ANSI code page is not Windows-1252");
+        if (TTextCodec::SystemCodePage().Decode("\xDF") != "ß")
+            QSKIP("the system's code page is not Windows-1252");
     }
 
     void cleanup() { started_.reset(); }
@@ -53,9 +52,8 @@ class EncodingTest : public QObject {
         QCOMPARE(started_->Keys(), kKeys);
         QCOMPARE(Value(), "road");
         Choose(kUtf8File);
-        QCOMPARE(Dict2->Encoding(),
-                 kSystemHasAnsiCodePage ? TTextEncoding::CodePage : TTextEncoding::Utf8);
-        QCOMPARE(started_->Keys(), kSystemHasAnsiCodePage ? kUtf8KeysAsWindows1252 : kKeys);
+        QCOMPARE(Dict2->Encoding(), TTextEncoding::Utf8);
+        QCOMPARE(started_->Keys(), kKeys);
         QCOMPARE(Value(), "road");
         QCOMPARE(Dict2->Entries()[0].Key,
                  "Stra\xC3\x9F"
@@ -67,7 +65,7 @@ class EncodingTest : public QObject {
         Start(kWindows1252, kUtf8);
         Choose(kUtf8File);
         TypeText(started_->Control("eSearch1"), "é");
-        QCOMPARE(started_->Keys(), kSystemHasAnsiCodePage ? QStringList{} : QStringList{"café"});
+        QCOMPARE(started_->Keys(), QStringList{"café"});
         Choose(kWindows1252File);
         QCOMPARE(started_->Keys(), kKeys);
         TypeText(started_->Control("eSearch2"), "é");
@@ -81,25 +79,21 @@ class EncodingTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("value");
-        // On Windows the UTF-8 file's "ß" is two ANSI characters, and a typed "ß" one.
-        const bool utf8Read = !kSystemHasAnsiCodePage;
         for (const TFile file : {kWindows1252File, kUtf8File}) {
-            const bool found = file == kWindows1252File || utf8Read;
             const char* name = file == kWindows1252File ? "Windows-1252" : "UTF-8";
             const auto row = [&](const char* what) -> QTestData& {
                 return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, what)))
                        << int(file);
             };
-            // A letter that both files hold: its entry is found where the file reads as written.
-            const auto foundIfRead = [&](const char* what, const char* box, const char* typed,
-                                         const char* key, const char* value) {
-                row(what) << box << typed << (found ? QStringList{key} : QStringList{})
-                          << (found ? value : "");
+            // A letter that both files hold: its entry is found in either.
+            const auto found = [&](const char* what, const char* box, const char* typed,
+                                   const char* key, const char* value) {
+                row(what) << box << typed << QStringList{key} << value;
             };
-            foundIfRead("key ß", "eSearch1", "ß", "Straße", "road");
-            foundIfRead("key é", "eSearch1", "é", "café", "coffee");
-            foundIfRead("value ß", "eSearch2", "ß", "road", "Straße");
-            foundIfRead("value é", "eSearch2", "é", "coffee", "café");
+            found("key ß", "eSearch1", "ß", "Straße", "road");
+            found("key é", "eSearch1", "é", "café", "coffee");
+            found("value ß", "eSearch2", "ß", "road", "Straße");
+            found("value é", "eSearch2", "é", "coffee", "café");
             const auto foundNowhere = [&](const char* what, const char* box, const char* typed) {
                 row(what) << box << typed << QStringList{} << "";
             };
@@ -137,12 +131,10 @@ class EncodingTest : public QObject {
                                          << "café";
         QTest::newRow("Windows-1252: ſ") << int(kWindows1252File) << "ſ"
                                          << "coffee";
-        if (!kSystemHasAnsiCodePage) {
-            QTest::newRow("UTF-8: é") << int(kUtf8File) << "café"
-                                      << "café";
-            QTest::newRow("UTF-8: ſ") << int(kUtf8File) << "ſ"
-                                      << "Straße";
-        }
+        QTest::newRow("UTF-8: é") << int(kUtf8File) << "café"
+                                  << "café";
+        QTest::newRow("UTF-8: ſ") << int(kUtf8File) << "ſ"
+                                  << "Straße";
     }
 
     void aPrefixTypedInTheKeyListIsInTheFilesEncoding() {
@@ -175,10 +167,6 @@ class EncodingTest : public QObject {
                  "\xEF\xBB\xBFStra\xC3\x9F"
                  "e");
         auto* list = started_->Control<TListBox>("ListBox1");
-        if (kSystemHasAnsiCodePage) {
-            QCOMPARE(started_->Keys().value(0), "ï»¿StraÃŸe");
-            return;
-        }
         QCOMPARE(started_->Keys(), kKeys);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_End);

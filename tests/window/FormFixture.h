@@ -28,18 +28,10 @@ inline constexpr char kFirstDictionary[] =
 inline constexpr char kSecondDictionary[] =
     "tree:alvar\r\nwater:dalu\r\nrain:dalu\r\ncoffee:caf\xc3\xa9r\r\n";
 
-// What the window shows for `bytes` of a UTF-8 dictionary such as these: their text, or on
-// Windows, where every file is in the ANSI code page, the characters of the bytes there. The
-// tests hold on either.
-inline QString Shown(std::string_view bytes) {
-    const TTextCodec codec =
-        kSystemHasAnsiCodePage ? TTextCodec::SystemCodePage() : TTextCodec::Utf8();
-    return codec.Decode(bytes);
-}
 // The key above ASCII, its letter above ASCII and that letter's upper case.
-inline const QString kCafer = Shown("caf\xc3\xa9r");
-inline const QString kEAcute = Shown("\xc3\xa9");
-inline const QString kCapitalEAcute = Shown("\xc3\x89");
+inline const QString kCafer = "cafér";
+inline const QString kEAcute = "é";
+inline const QString kCapitalEAcute = "É";
 
 // The keys of each dictionary, in file order, as the key list shows them.
 inline const QStringList kFirstKeys = {"alvar", "Ambra", "bel",   "dalu",
