@@ -74,6 +74,10 @@ void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std:
         TSharedFile file(path);
         text = ReadText(file, capacity);
     }
+    // In a code page of two-byte characters a byte search would match inside them, and the fold
+    // would change their second bytes; in UTF-8 it matches whole characters only.
+    if (text.encoding == TTextEncoding::CodePage && CodePageHasTwoByteCharacters())
+        text = ConvertedToUtf8(text, capacity);
     try {
         dictionary.AppendText(std::move(text));
     } catch (const std::bad_alloc&) {

@@ -263,6 +263,21 @@ void SurveyText(TText& text, std::size_t threads) {
     }
 }
 
+TText ConvertedToUtf8(const TText& text, std::size_t capacity) {
+    TText converted;
+    try {
+        if (text.size > (SIZE_MAX - 1) / 3) throw std::bad_alloc();
+        // Three bytes of UTF-8 at most for each byte; one more for SplitLines.
+        converted.buffer = TPageBuffer(text.size * 3 + 1);
+        converted.size = CodePageToUtf8({text.buffer.Data(), text.size}, converted.buffer.Data());
+    } catch (const std::bad_alloc&) {
+        throw TLoadError(std::string(kCapacityError));
+    }
+    SurveyText(converted);
+    if (converted.size > capacity) throw TLoadError(std::string(kCapacityError));
+    return converted;
+}
+
 TSplitText SplitText(TText text, std::size_t threads) {
     if (threads == 0)
         threads = text.size < kMinParallelBytes

@@ -12,16 +12,27 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
+#include <new>
+#include <string>
 #else
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 #endif
 
@@ -67,6 +78,62 @@ std::size_t TSharedFile::Read(char* into, std::size_t count) {
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno != EINTR) throw TLoadError("Cannot open file " + path_);
     }
+}
+
+namespace {
+
+// The character set of the locale that the environment names, and its longest character, as the
+// environment has them: the program's own locale may differ (Qt makes its character type UTF-8).
+struct TEnvironmentEncoding {
+    std::string name;
+    std::size_t longest = 1;
+};
+
+TEnvironmentEncoding EnvironmentEncoding() {
+    TEnvironmentEncoding encoding{"ANSI_X3.4-1968"};
+    const locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (environment == static_cast<locale_t>(nullptr)) return encoding;
+    const locale_t previous = uselocale(environment);
+    encoding = {nl_langinfo(CODESET), MB_CUR_MAX};
+    uselocale(previous);
+    freelocale(environment);
+    return encoding;
+}
+
+}  // namespace
+
+bool CodePageHasTwoByteCharacters() noexcept {
+    // EUC-JP, GB18030, Big5 and the like, where the system can convert from them.
+    try {
+        const TEnvironmentEncoding encoding = EnvironmentEncoding();
+        if (encoding.longest == 1 || encoding.name == "UTF-8") return false;
+        const iconv_t convert = iconv_open("UTF-8", encoding.name.c_str());
+        if (convert == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv_close(convert);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+std::size_t CodePageToUtf8(std::string_view text, char* into) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+    const iconv_t convert = iconv_open("UTF-8", EnvironmentEncoding().name.c_str());
+    if (convert == reinterpret_cast<iconv_t>(-1)) throw std::bad_alloc();
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* out = into;
+    std::size_t outLeft = text.size() * 3;
+    while (inLeft != 0 &&
+           iconv(convert, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        // A byte that starts no character of the encoding stands for one U+FFFD.
+        out = std::copy(kReplacement.begin(), kReplacement.end(), out);
+        outLeft -= kReplacement.size();
+        ++in;
+        --inLeft;
+    }
+    iconv_close(convert);
+    return static_cast<std::size_t>(out - into);
 }
 
 std::size_t UsableProcessorCount() noexcept {
@@ -215,6 +282,37 @@ std::size_t TSharedFile::Read(char* into, std::size_t count) {
     if (!ReadFile(reinterpret_cast<HANDLE>(handle_), into, wanted, &got, nullptr))
         throw TLoadError("Cannot open file " + path_);
     return got;
+}
+
+bool CodePageHasTwoByteCharacters() noexcept {
+    CPINFO info{};
+    return GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+}
+
+std::size_t CodePageToUtf8(std::string_view text, char* into) {
+    // In pieces that end after a line break, which is never part of a two-byte character, through
+    // UTF-16 a piece at a time.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::wstring wide;
+    char* out = into;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t to = text.size();
+        if (text.size() - from > kPiece) {
+            const std::size_t lf = text.find('\n', from + kPiece);
+            if (lf != std::string_view::npos) to = lf + 1;
+        }
+        if (to - from > INT_MAX / 3) throw std::bad_alloc();  // a line of over 700 MB
+        const int length = static_cast<int>(to - from);
+        wide.resize(to - from);
+        const int wideLength =
+            MultiByteToWideChar(CP_ACP, 0, text.data() + from, length, wide.data(), length);
+        const int written = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out,
+                                                length * 3, nullptr, nullptr);
+        if (wideLength <= 0 || written <= 0) throw std::bad_alloc();
+        out += written;
+        from = to;
+    }
+    return static_cast<std::size_t>(out - into);
 }
 
 std::size_t UsableProcessorCount() noexcept {

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # The cross compiler, Wine and what the tests use; the host Qt and the tools that build Qt for
 # Windows from Debian's source.
 packages=(cmake make googletest g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
-          python3 xvfb unzip fonts-liberation2 nsis
+          python3 xvfb unzip fonts-liberation2 nsis locales
           qt6-base-dev qt6-base-dev-tools ninja-build dpkg-dev xz-utils perl)
 if ! scripts/install-missing.sh "${packages[@]}"; then
     echo "Windows tests skipped: could not install ${packages[*]}"

@@ -46,6 +46,15 @@ class TSharedFile {
     std::uint64_t size_ = 0;
 };
 
+// Whether a character of the system's 8-bit code page may take two bytes whose second can be an
+// ASCII letter or a backslash, as in the ANSI code pages of Japanese, Chinese and Korean Windows
+// (932, 936, 949, 950). A byte search in such text would find letters inside characters.
+bool CodePageHasTwoByteCharacters() noexcept;
+// Converts `text`, in the system's 8-bit code page, to UTF-8 at `into`, which has room for three
+// bytes a byte of `text`, as the system converts it (a byte sequence the code page lacks becomes
+// its default character). Returns the bytes written. Line breaks stay as they are.
+std::size_t CodePageToUtf8(std::string_view text, char* into);
+
 // The processors this process may run on, as the system reports them; 0 if it cannot tell.
 std::size_t UsableProcessorCount() noexcept;
 

@@ -374,3 +374,27 @@ TEST(ReadText, CapacityBoundsTheTextNotTheFile) {
 }
 
 }  // namespace
+
+TEST(ConvertedToUtf8, IsTheSystemsConversionSurveyedAgain) {
+#ifdef _WIN32
+    // The test runs in code page 1252.
+    const std::string_view expected = "caf\xC3\xA9\r\n\xC3\xA9t\xC3\xA9\nend";
+#else
+    // The test's environment names an ASCII or a UTF-8 locale, in which none of these bytes above
+    // 0x7F stands for a character.
+    const std::string_view expected = "caf\xEF\xBF\xBD\r\n\xEF\xBF\xBDt\xEF\xBF\xBD\nend";
+#endif
+    TMemoryFile file("caf\xE9\r\n\xE9t\xE9\nend");
+    const TText text = ReadText(file, kLineReaderCapacity);
+    ASSERT_EQ(text.encoding, TTextEncoding::CodePage);
+    const TText converted = ConvertedToUtf8(text, kLineReaderCapacity);
+    EXPECT_EQ(TextOf(converted), expected);
+    EXPECT_EQ(converted.encoding, TTextEncoding::Utf8);
+    EXPECT_EQ(converted.maxLines, 3u);
+    try {
+        ConvertedToUtf8(text, expected.size() - 1);
+        ADD_FAILURE() << "a converted text past the capacity was taken";
+    } catch (const TLoadError& error) {
+        EXPECT_STREQ(error.what(), "Text exceeds memo capacity");
+    }
+}
