@@ -1,6 +1,7 @@
 #include "LineReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <span>
@@ -263,15 +264,45 @@ void SurveyText(TText& text, std::size_t threads) {
     }
 }
 
-TText ConvertedToUtf8(const TText& text, std::size_t capacity) {
+TText ConvertedToUtf8(const TText& text, std::size_t capacity, std::size_t threads) {
+    if (threads == 0) threads = text.size < kMinParallelBytes ? 1 : parallel::CoreCount();
+    // Parts that end after a line feed, which is never a byte of a longer character, each
+    // converted into a stretch of its own three times its size, then closed up in order.
+    const std::size_t parts = threads <= 1 ? 1 : threads * kPartsPerThread;
+    std::vector<std::size_t> starts{0};
+    for (std::size_t part = 1; part < parts; ++part) {
+        const std::size_t from = std::max(starts.back(), text.size / parts * part);
+        const void* lf = std::memchr(text.buffer.Data() + from, '\n', text.size - from);
+        if (!lf) break;
+        starts.push_back(static_cast<std::size_t>(static_cast<const char*>(lf) -
+                                                  text.buffer.Data()) + 1);
+    }
+    starts.push_back(text.size);
     TText converted;
+    std::vector<std::size_t> written(starts.size() - 1);
+    std::vector<std::exception_ptr> failed(written.size());
     try {
         if (text.size > (SIZE_MAX - 1) / 3) throw std::bad_alloc();
         // Three bytes of UTF-8 at most for each byte; one more for SplitLines.
         converted.buffer = TPageBuffer(text.size * 3 + 1);
-        converted.size = CodePageToUtf8({text.buffer.Data(), text.size}, converted.buffer.Data());
+        parallel::ForEachPart(written.size(), threads, [&](std::size_t part) {
+            try {
+                written[part] = CodePageToUtf8(
+                    {text.buffer.Data() + starts[part], starts[part + 1] - starts[part]},
+                    converted.buffer.Data() + starts[part] * 3);
+            } catch (...) {
+                failed[part] = std::current_exception();
+            }
+        });
+        for (const std::exception_ptr& failure : failed)
+            if (failure) std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
         throw TLoadError(std::string(kCapacityError));
+    }
+    for (std::size_t part = 0; part < written.size(); ++part) {
+        std::memmove(converted.buffer.Data() + converted.size,
+                     converted.buffer.Data() + starts[part] * 3, written[part]);
+        converted.size += written[part];
     }
     SurveyText(converted);
     if (converted.size > capacity) throw TLoadError(std::string(kCapacityError));

@@ -35,10 +35,11 @@ void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size
 // of lines, and encoding.
 void SurveyText(TText& text, std::size_t threads = 0);
 
-// The text in UTF-8, converted from the system's code page (CodePageToUtf8) and surveyed again.
-// Throws TLoadError(kCapacityError) for a converted text longer than `capacity`, or when there is
-// no memory for it.
-TText ConvertedToUtf8(const TText& text, std::size_t capacity);
+// The text in UTF-8, converted from the system's code page (CodePageToUtf8) on several threads for
+// a large text (on `threads`, where that is not 0), and surveyed again. Throws
+// TLoadError(kCapacityError) for a converted text longer than `capacity`, or when there is no
+// memory for it.
+TText ConvertedToUtf8(const TText& text, std::size_t capacity, std::size_t threads = 0);
 
 // Reads all of `file` into one buffer, up to its first zero byte, counts its lines and checks
 // whether it is UTF-8 (SurveyText).

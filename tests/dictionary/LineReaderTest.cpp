@@ -391,6 +391,19 @@ TEST(ConvertedToUtf8, IsTheSystemsConversionSurveyedAgain) {
     EXPECT_EQ(TextOf(converted), expected);
     EXPECT_EQ(converted.encoding, TTextEncoding::Utf8);
     EXPECT_EQ(converted.maxLines, 3u);
+    // Converted in parts on threads, the text comes out the same.
+    std::string many, manyExpected;
+    for (int line = 0; line < 3000; ++line) {
+        many += "caf\xE9\r\n\xE9t\xE9\nend" + std::to_string(line) + "\r";
+        manyExpected += std::string(expected) + std::to_string(line) + "\r";
+    }
+    TMemoryFile manyFile(many);
+    const TText manyText = ReadText(manyFile, kLineReaderCapacity);
+    for (const std::size_t threads : {1, 2, 3, 8}) {
+        const TText parts = ConvertedToUtf8(manyText, kLineReaderCapacity, threads);
+        EXPECT_EQ(TextOf(parts), manyExpected) << threads << " threads";
+        EXPECT_EQ(parts.maxLines, 3u * 3000) << threads << " threads";
+    }
     try {
         ConvertedToUtf8(text, expected.size() - 1);
         ADD_FAILURE() << "a converted text past the capacity was taken";
