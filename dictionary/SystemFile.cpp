@@ -83,7 +83,8 @@ std::size_t TSharedFile::Read(char* into, std::size_t count) {
 namespace {
 
 // The character set of the locale that the environment names, and its longest character, as the
-// environment has them: the program's own locale may differ (Qt makes its character type UTF-8).
+// environment has them, whatever the program's own locale has become since: later versions of Qt
+// set its character type to UTF-8 where the environment's is another.
 struct TEnvironmentEncoding {
     std::string name;
     std::size_t longest = 1;
