@@ -20,14 +20,15 @@ set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/Lumaro.rc APPEND PROPERTY OBJECT
              ${LUMARO_ICON} ${LUMARO_MANIFEST})
 
 install(TARGETS Lumaro RUNTIME DESTINATION .)
-# The sample dictionaries in Windows-1252, the ANSI code page of Western Europe, which the
-# program reads on such a system.
+# The sample dictionaries in UTF-8, which the program reads as such on every Windows, whatever
+# its ANSI code page.
 find_program(LUMARO_PYTHON3 python3 REQUIRED)
 foreach(dictionary LUMARO1.TXT LUMARO2.TXT)
     add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${dictionary}
-        COMMAND ${LUMARO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/ansi.py
+        COMMAND ${LUMARO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/compose.py
                 ${PROJECT_SOURCE_DIR}/data/${dictionary} ${CMAKE_CURRENT_BINARY_DIR}/${dictionary}
-        DEPENDS ${PROJECT_SOURCE_DIR}/data/${dictionary} ${CMAKE_CURRENT_LIST_DIR}/ansi.py VERBATIM)
+        DEPENDS ${PROJECT_SOURCE_DIR}/data/${dictionary} ${CMAKE_CURRENT_LIST_DIR}/compose.py
+        VERBATIM)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${dictionary} DESTINATION .)
 endforeach()
 add_custom_target(WindowsDictionaries ALL

@@ -100,7 +100,7 @@ for _ in $(seq 600); do
     sleep 0.1
 done
 [ -f "$work/report" ] || { cat "$work/out"; fail "the probe wrote no report"; }
-sample1=$(iconv -f WINDOWS-1252 "$samples/LUMARO1.TXT" | tr -d '\r')
+sample1=$(tr -d '\r' <"$samples/LUMARO1.TXT")
 for line in "title=Quorvel" "Dict1 keys=$(cut -d: -f1 <<<"$sample1" | paste -sd '|')" \
             "Dict1 value=$(head -n 1 <<<"$sample1" | cut -d: -f2-)"; do
     grep -qxF "$line" "$work/report" || { cat "$work/report"; fail "expected '$line'"; }

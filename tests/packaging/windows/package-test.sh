@@ -89,9 +89,9 @@ run() {
     cat "$work/report"
 }
 # What the window shows of a dictionary: all its keys, and the first value.
-# The shipped files are in Windows-1252.
-keys() { echo "$1 keys=$(iconv -f WINDOWS-1252 "$2" | cut -d: -f1 | tr -d '\r' | paste -sd '|')"; }
-value() { echo "$1 value=$(iconv -f WINDOWS-1252 "$2" | head -n 1 | cut -d: -f2- | tr -d '\r')"; }
+# The shipped files are in UTF-8.
+keys() { echo "$1 keys=$(cut -d: -f1 "$2" | tr -d '\r' | paste -sd '|')"; }
+value() { echo "$1 value=$(head -n 1 "$2" | cut -d: -f2- | tr -d '\r')"; }
 cp "$target/LUMARO1.TXT" "$target/LUMARO2.TXT" "$work/"
 
 run "both dictionaries" "$windows_target\\Lumaro.exe"
