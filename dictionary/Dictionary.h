@@ -66,9 +66,9 @@ inline constexpr std::size_t kLineReaderCapacity =
 // The text is UTF-8 when its bytes are valid UTF-8, and in the system's code page (the ANSI code
 // page on Windows) when they are not; where that code page has characters of two bytes, such a
 // text is converted to UTF-8 first, so that the search matches whole characters only.
-// Throws TLoadError: "Cannot open file <full path>" (the path in UTF-8 on Windows) when the file cannot be opened or read, and
-// "Text exceeds memo capacity" when its text is larger than `capacity` or does not fit in memory.
-// On failure nothing is appended.
+// Throws TLoadError: "Cannot open file <full path>" (the path in UTF-8 on Windows) when the file
+// cannot be opened or read, and "Text exceeds memo capacity" when its text is larger than
+// `capacity` or does not fit in memory. On failure nothing is appended.
 void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary,
                         std::size_t capacity = kLineReaderCapacity);
 

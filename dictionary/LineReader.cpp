@@ -274,8 +274,8 @@ TText ConvertedToUtf8(const TText& text, std::size_t capacity, std::size_t threa
         const std::size_t from = std::max(starts.back(), text.size / parts * part);
         const void* lf = std::memchr(text.buffer.Data() + from, '\n', text.size - from);
         if (!lf) break;
-        starts.push_back(static_cast<std::size_t>(static_cast<const char*>(lf) -
-                                                  text.buffer.Data()) + 1);
+        starts.push_back(
+            static_cast<std::size_t>(static_cast<const char*>(lf) - text.buffer.Data()) + 1);
     }
     starts.push_back(text.size);
     TText converted;

@@ -225,7 +225,8 @@ std::wstring WideFromUtf8(std::string_view utf8) {
         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), utf8Length, nullptr, 0);
     if (length <= 0) return {};
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), utf8Length, wide.data(), length);
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), utf8Length, wide.data(),
+                        length);
     return wide;
 }
 
@@ -259,10 +260,10 @@ std::string ExecutablePath() {
 TSharedFile::TSharedFile(const std::string& path) : path_(path) {
     // Readers may share the file; a handle that writes to it, now or later, may not.
     const std::wstring name = SystemName(path);
-    const HANDLE file =
-        name.empty() ? INVALID_HANDLE_VALUE
-                     : CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE file = name.empty()
+                            ? INVALID_HANDLE_VALUE
+                            : CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw TLoadError("Cannot open file " + path_);
     handle_ = reinterpret_cast<std::intptr_t>(file);
     LARGE_INTEGER size{};

@@ -24,8 +24,8 @@ std::string_view DirectoryOf(std::string_view path, std::string_view delimiters 
 // The full path of the running executable, as the system reports it; empty if it cannot tell.
 std::string ExecutablePath();
 
-// A regular file opened for reading only, by a path of any length, shared with other readers but not with writers, for as
-// long as the object lives. Every failure, from opening to reading, throws
+// A regular file opened for reading only, by a path of any length, shared with other readers but
+// not with writers, for as long as the object lives. Every failure, from opening to reading, throws
 // TLoadError("Cannot open file " + path).
 class TSharedFile {
   public:

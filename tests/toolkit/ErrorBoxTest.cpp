@@ -125,8 +125,8 @@ class ErrorBoxTest : public QObject {
                     return label->fontMetrics().boundingRect(room, Qt::TextWordWrap, text);
                 };
                 shownText = label->text();
-                fitsWrapped = room.contains(needed(label->text())) &&
-                              box->rect().contains(label->geometry());
+                fitsWrapped =
+                    room.contains(needed(label->text())) && box->rect().contains(label->geometry());
                 fitsUnwrapped = room.contains(needed(ErrorBoxText(message)));
                 box->accept();
             }
