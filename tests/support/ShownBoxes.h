@@ -21,16 +21,19 @@ struct TShownBoxes {
     QMessageBox::StandardButtons buttons;
 };
 
-// Runs `action`; each message box it shows is read and closed with its OK button.
-template <typename Action>
-TShownBoxes WatchBoxes(Action action) {
+// Runs `action`; each message box it shows is read, given to `inspect` while it is shown, and
+// closed with its OK button.
+template <typename Action, typename Inspect = void (*)(QMessageBox*)>
+TShownBoxes WatchBoxes(
+    Action action, Inspect inspect = [](QMessageBox*) {}) {
     TShownBoxes shown;
     QTimer watch;
     watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, &watch, [&shown] {
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&shown, &inspect] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
             if (!box || !box->isVisible()) continue;
+            inspect(box);
             ++shown.count;
             shown.title = box->windowTitle();
             shown.text = box->text().remove(kLineBreakOpportunity);

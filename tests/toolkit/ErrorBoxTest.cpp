@@ -2,7 +2,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -111,29 +110,21 @@ class ErrorBoxTest : public QObject {
         QString path = "C:\\Users\\Public";
         while (path.size() < 300) path += "\\Wörterbuch\\Словарь";
         const QString message = "Cannot open file " + path + "\\LUMARO1.TXT";
-        QString shownText;
         bool fitsWrapped = false, fitsUnwrapped = true;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, &watch, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (!box || !box->isVisible()) continue;
+        const TShownBoxes shown = WatchBoxes(
+            [&] { ShowErrorBox(message); },
+            [&](QMessageBox* box) {
                 const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
                 QVERIFY(label);
                 const QRect room = label->contentsRect();
                 const auto needed = [&](const QString& text) {
                     return label->fontMetrics().boundingRect(room, Qt::TextWordWrap, text);
                 };
-                shownText = label->text();
                 fitsWrapped =
                     room.contains(needed(label->text())) && box->rect().contains(label->geometry());
                 fitsUnwrapped = room.contains(needed(ErrorBoxText(message)));
-                box->accept();
-            }
-        });
-        watch.start(0);
-        ShowErrorBox(message);
-        QCOMPARE(QString(shownText).remove(kLineBreakOpportunity), ErrorBoxText(message));
+            });
+        QCOMPARE(shown.text, ErrorBoxText(message));
         QVERIFY(fitsWrapped);
         QVERIFY(!fitsUnwrapped);  // the box as Qt lays it out cuts the bare path off
     }
@@ -143,17 +134,8 @@ class ErrorBoxTest : public QObject {
         QSKIP("Qt's box copies its text on Windows only");
 #endif
         QGuiApplication::clipboard()->clear();
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, &watch, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (!box || !box->isVisible()) continue;
-                QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-                box->accept();
-            }
-        });
-        watch.start(0);
-        ShowErrorBox("Cannot open file C:\\dir\\LUMARO1.TXT");
+        WatchBoxes([] { ShowErrorBox("Cannot open file C:\\dir\\LUMARO1.TXT"); },
+                   [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier); });
         const QString copied = QGuiApplication::clipboard()->text();
         QVERIFY2(copied.contains("\nCannot open file C:\\dir\\LUMARO1.TXT.\n"), qPrintable(copied));
     }
