@@ -8,17 +8,11 @@
 #   installer-test.sh <cpack> <build dir> <probe plugin>
 set -euo pipefail
 cpack=$1 build=$2 probe=$3
-here=$(cd "$(dirname "$0")" && pwd)
-wine=$here/../../../cmake/wine-run.sh
-command -v makensis >/dev/null || { echo "SKIP: no makensis"; exit 77; }
-command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
-command -v unzip >/dev/null || { echo "SKIP: no unzip"; exit 77; }
-
 # shellcheck source=wine-session.sh
-. "$here/wine-session.sh"
+. "$(dirname "$0")/wine-session.sh"
+skip_without makensis Xvfb unzip
 
-"$cpack" -G "ZIP;NSIS" --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" ||
-    { cat "$work/cpack.log"; fail "cpack"; }
+make_packages "ZIP;NSIS"
 installers=("$work"/cpack/Lumaro-*-win64.exe)
 [ -f "${installers[0]}" ] || fail "no Lumaro-<version>-win64.exe"
 installer=${installers[0]}
