@@ -1,5 +1,5 @@
 # The project's version and release date are those of the newest entry of
-# packaging/changelog (Debian's changelog format), so that the program, its package
+# debian/changelog (the Debian package's changelog), so that the program, its package
 # and its metadata can only ever name the version the changelog describes:
 #   lumaro (0.1.0) unstable; urgency=medium
 #   ...
@@ -34,6 +34,6 @@ function(lumaro_read_changelog changelog)
     set(LUMARO_RELEASE_DATE ${year}-${month}-${day} PARENT_SCOPE)
 endfunction()
 
-lumaro_read_changelog(${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog)
+lumaro_read_changelog(${CMAKE_CURRENT_LIST_DIR}/../debian/changelog)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_CURRENT_LIST_DIR}/../packaging/changelog)
+             ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog)
