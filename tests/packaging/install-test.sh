@@ -8,9 +8,9 @@
 set -euo pipefail
 
 if [ "$1" = --prefix ]; then
-    prefix=$2 probe=$3
+    prefix=$2 probe=$3 installed=yes
 else
-    prefix= probe=$2
+    prefix= probe=$2 installed=
 fi
 [ -f "$probe" ] || { echo "SKIP: no probe library at $probe"; exit 77; }
 probe=$(realpath "$probe")
@@ -24,8 +24,9 @@ fi
 mkdir "$work/cwd" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 
-# Every path under a folder with its type, size, time of change and link target.
-snapshot() { (cd "$1" && find . -printf '%p %y %s %C@ %l\n' | LC_ALL=C sort); }
+# Every path under a folder with its type, size, time of change and link target; links are
+# followed, so that the files they name (a package's dictionaries in /etc) count too.
+snapshot() { (cd "$1" && find -L . -printf '%p %y %s %C@ %l\n' | LC_ALL=C sort); }
 # What the window should list first: the file's line count and its first key.
 expected() { echo "$1 rows=$(awk 'END { print NR }' "$2") first=$(head -n 1 "$2" | cut -d: -f1)"; }
 
@@ -34,8 +35,12 @@ fail() { echo "FAIL: $*"; cat "$work/err" 2>/dev/null; exit 1; }
 link=$(readlink "$prefix/bin/lumaro") || fail "bin/lumaro is not a link"
 [[ $link != /* ]] || fail "bin/lumaro links to an absolute path: $link"
 program_dir=$(dirname "$(realpath "$prefix/bin/lumaro")")
+# What the run must leave as it is: a prefix of our own whole; of an installed one (/usr), the
+# program's folder, as other programs may change the rest meanwhile.
+watched=$prefix
+[ -z "$installed" ] || watched=$program_dir
 
-before=$(snapshot "$prefix")
+before=$(snapshot "$watched")
 status=0
 (cd "$work/cwd" && HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
     QT_QPA_PLATFORM=offscreen LD_PRELOAD="$probe" timeout 60 "$prefix/bin/lumaro") \
@@ -44,7 +49,7 @@ report=$(sed -n 's/^probe: //p' "$work/out")
 echo "$report"
 
 [ "$status" -eq 0 ] || fail "lumaro exited with status $status"
-[ "$(snapshot "$prefix")" = "$before" ] || fail "the run changed the install folder"
+[ "$(snapshot "$watched")" = "$before" ] || fail "the run changed $watched"
 [ -z "$(ls -A "$work/cwd")" ] || fail "the run wrote into the current directory"
 for folder in home runtime; do
     [ -z "$(ls -A "$work/$folder")" ] || fail "the run wrote into the $folder directory"
@@ -67,4 +72,15 @@ grep -qF "<release version=\"$version\"" "$metainfo" || fail "$metainfo has no r
 changelog=$prefix/share/doc/lumaro/changelog.gz
 [[ $(gzip -dc "$changelog" | sed -n 1p) == "lumaro ($version) "* ]] ||
     fail "$changelog does not begin with version $version"
+if [ -z "$installed" ]; then
+    # The manual page names this prefix's folder, and installing again keeps what the user put
+    # there in place of a sample.
+    page=$prefix/share/man/man1/lumaro.1.gz
+    gzip -dc "$page" | sed 's/\\-/-/g' | grep -qxF ".I $program_dir/LUMARO1.TXT" ||
+        fail "$page does not name $program_dir"
+    echo "mine:the user's own entry" >"$program_dir/LUMARO1.TXT"
+    cmake --install "$1" --prefix "$prefix" >/dev/null
+    [ "$(cat "$program_dir/LUMARO1.TXT")" = "mine:the user's own entry" ] ||
+        fail "installing again replaced the user's LUMARO1.TXT"
+fi
 echo "PASS"
