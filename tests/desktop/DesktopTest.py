@@ -1,19 +1,27 @@
 """The viewer on a real desktop: Xvfb, openbox and the AT-SPI registry, driven with keys and
-clicks through the X server and read as a user or a screen reader reads it.
+clicks through the X server and read as a user or a screen reader reads it; or a Wayland session,
+KWin or GNOME's mutter nested in Xvfb, with Xwayland.
 
-    dbus-run-session -- python3 DesktopTest.py PROGRAM [TestClass ...]
+    dbus-run-session -- python3 DesktopTest.py PROGRAM [--session kwin|mutter] [TestClass ...]
+
+The screenshots of the Wayland session's test are kept in the folder LUMARO_DESKTOP_SHOTS names,
+where set. MenuEntryTest installs the build that LUMARO_BUILD_DIR names with LUMARO_CMAKE.
 """
 
+import os
 import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 import desktop
-from desktop import (active_window, centre, children, click, client_geometry, drag, extents,
-                     frame_extents, key, name, role, settle, states, text_of, type_text,
+from desktop import (active_window, centre, children, click, client_geometry, do_action, drag,
+                     extents, frame_extents, key, name, role, settle, states, text_of, type_text,
                      wait_until, wm_state)
 
 PROGRAM = None
+SESSION = "openbox"
 DESKTOP = None
 RESULT = None  # the run's result, so far
 
@@ -33,7 +41,7 @@ VALUE_PANE = "Value of the selected key"
 
 def setUpModule():
     global DESKTOP
-    DESKTOP = desktop.Desktop()
+    DESKTOP = desktop.Desktop(session=SESSION)
 
 
 def tearDownModule():
@@ -43,13 +51,13 @@ def tearDownModule():
 class ViewerCase(unittest.TestCase):
     """Each case starts the program afresh from a directory of its own."""
 
-    def start(self, dictionaries=BOTH):
-        self.viewer = desktop.Viewer(PROGRAM, dictionaries)
+    def start(self, dictionaries=BOTH, **options):
+        self.viewer = desktop.Viewer(PROGRAM, dictionaries, **options)
         self.addCleanup(self.viewer.close)
         return self.viewer
 
-    def open(self, dictionaries=BOTH):
-        viewer = self.start(dictionaries)
+    def open(self, dictionaries=BOTH, **options):
+        viewer = self.start(dictionaries, **options)
         self.wait_for_window()
         return viewer
 
@@ -258,6 +266,34 @@ class AccessibilityTest(ViewerCase):
         self.assertEqual(text_of(viewer.control("text", VALUE_PANE)), "yes")
 
 
+    def test_assistive_actions_run_their_handlers(self):
+        viewer = self.open()
+        self.assertShows(FIRST_KEYS, "tree")
+        stay_on_top = viewer.control("check box", "Stay on top")
+        for on in (True, False):
+            do_action(stay_on_top, "Toggle")
+            wait_until(lambda: ("_NET_WM_STATE_ABOVE" in wm_state(self.window)) == on,
+                       what=f"the window manager's stay-on-top state {on}")
+            self.assertEqual("checked" in states(stay_on_top), on)
+
+        do_action(viewer.control("radio button", "English"), "Toggle")
+        self.assertShows(SECOND_KEYS, "alvar")
+        do_action(viewer.control("radio button", "English"), "Toggle")  # chosen already
+        do_action(viewer.control("radio button", "Quorvel"), "Toggle")
+        self.assertShows(FIRST_KEYS, "tree")
+        self.assertIn("checked", states(viewer.control("radio button", "Quorvel")))
+        self.assertNotIn("checked", states(viewer.control("radio button", "English")))
+
+        row = [item for item in children(self.list_view()) if name(item) == "dalu"][0]
+        do_action(row, "Toggle")
+        self.assertShows(FIRST_KEYS, "water")
+        self.assertEqual(self.selected_rows(), ["dalu"])
+        # The keys go on from there.
+        key("Down")
+        self.assertShows(FIRST_KEYS, "coal")
+        self.assertEqual(self.selected_rows(), ["ember"])
+
+
 class FontTest(ViewerCase):
     """The labels and captions fit where the window was designed to hold them."""
 
@@ -385,9 +421,139 @@ class TypedPrefixTest(ViewerCase):
         self.assertShows(["\u00e9t\u00e9"], "summer")
 
 
+class MenuEntryTest(ViewerCase):
+    """Whatever name the program is started by, its window has the class its menu entry names, by
+    which the desktop ties the two together (its icon, favourites, the running indicator)."""
+
+    def test_the_window_class_is_the_menu_entrys(self):
+        prefix = tempfile.mkdtemp(prefix="lumaro-desktop-install-")
+        self.addCleanup(shutil.rmtree, prefix, ignore_errors=True)
+        desktop.run(os.environ["LUMARO_CMAKE"], "--install", os.environ["LUMARO_BUILD_DIR"],
+                    "--prefix", prefix)
+        applications = os.path.join(prefix, "share", "applications")
+        [entry] = os.listdir(applications)
+        with open(os.path.join(applications, entry)) as file:
+            startup_class = [line.split("=", 1)[1].strip() for line in file
+                             if line.startswith("StartupWMClass=")]
+        self.assertEqual(startup_class, ["Lumaro"])
+        # bin/lumaro is what the entry's Exec=lumaro starts.
+        for program in ("bin/lumaro", "lib/lumaro/Lumaro"):
+            with self.subTest(program=program):
+                viewer = desktop.Viewer(os.path.join(prefix, program), {}, installed=True)
+                try:
+                    window = viewer.x_window()
+                    self.assertEqual(desktop.run("xprop", "-id", str(window), "WM_CLASS").strip(),
+                                     'WM_CLASS(STRING) = "lumaro", "Lumaro"')
+                finally:
+                    viewer.close()
+
+
+class WaylandSessionTest(ViewerCase):
+    """In a Wayland session with Xwayland, the viewer runs on X11, where it stays on top as asked
+    and opens at its designed place; without an X server, or where the user chose, on Wayland."""
+
+    def setUp(self):
+        if DESKTOP.session == "openbox":
+            self.skipTest("needs a Wayland session (--session kwin or mutter)")
+
+    def keep_screenshot(self, what):
+        """The screen now, kept as a PNG file where LUMARO_DESKTOP_SHOTS names a folder."""
+        folder = os.environ.get("LUMARO_DESKTOP_SHOTS")
+        keep = None
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            keep = os.path.join(folder, f"{DESKTOP.session}-{what}.png")
+        picture = desktop.screenshot(self.viewer.path("screen.ppm"), keep)
+        return lambda point: picture[point[1]][point[0]]
+
+    def cover(self):
+        """Another window over the whole screen, red, activated after the viewer."""
+        process = subprocess.Popen(["xmessage", "-name", "cover", "-geometry", "1024x768+0+0",
+                                    "-bg", "red", "-fg", "red", "-bd", "red", "cover"],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(process.wait)
+        self.addCleanup(process.terminate)
+        window = int(wait_until(lambda: desktop.run("xdotool", "search", "--onlyvisible",
+                                                    "--classname", "^cover$").split()[0],
+                                what="the covering window"))
+        desktop.run("xdotool", "windowactivate", str(window))
+        wait_until(lambda: active_window() == window, what="the covering window to be active")
+        settle(0.5)
+        return process
+
+    def test_stays_on_top_of_a_window_activated_later(self):
+        viewer = self.open(platform=None)
+        self.assertEqual(viewer.x_windows().count(self.window), 1, "an X11 window")
+        self.assertEqual(desktop.run("xprop", "-id", str(self.window), "WM_CLASS").strip(),
+                         'WM_CLASS(STRING) = "lumaro", "Lumaro"')
+        x, y, width, height = client_geometry(self.window)
+        left, right, top, bottom = frame_extents(self.window)
+        self.assertEqual((x - left, y - top, width + left + right, height + top + bottom),
+                         (2, 107, 459, 263))
+        self.assertShows(FIRST_KEYS, "tree")
+        value_pane = centre(self.value_pane())
+        red = (255, 0, 0)
+        self.keep_screenshot("1-opened")
+
+        cover = self.cover()
+        self.assertEqual(self.keep_screenshot("2-another-window-covers-it")(value_pane), red)
+        cover.terminate()
+        desktop.run("xdotool", "windowactivate", str(self.window))
+        wait_until(lambda: active_window() == self.window, what="the viewer to be active again")
+
+        click(*centre(viewer.control("check box", "Stay on top")))
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in wm_state(self.window),
+                   what="the window manager's stay-on-top state")
+        self.assertEqual(viewer.x_window(), self.window, "the same native window")
+        self.keep_screenshot("3-stay-on-top-ticked")
+
+        self.cover()
+        pixel = self.keep_screenshot("4-another-window-activated-stays-below")
+        self.assertNotEqual(pixel(value_pane), red)
+        self.assertEqual(pixel((800, 600)), red)
+        self.assertIn("_NET_WM_STATE_ABOVE", wm_state(self.window))
+
+        click(*centre(viewer.control("text", "Key")))
+        wait_until(lambda: "focused" in states(viewer.control("text", "Key")), timeout=3,
+                   what="the focus in the key box")
+        type_text("da")
+        self.assertShows(["dalu"], "water")
+        self.keep_screenshot("5-keys-typed-afterwards")
+
+    def test_on_wayland_where_x11_is_not_to_be_had_or_not_chosen(self):
+        cases = {
+            "no X server": dict(platform=None, environment={"DISPLAY": None}),
+            "an X server that is gone": dict(platform=None, environment={"DISPLAY": ":4242"}),
+            "the user's QT_QPA_PLATFORM": dict(platform="wayland"),
+            "the user's -platform": dict(platform=None, arguments=("-platform", "wayland")),
+        }
+        for case, options in cases.items():
+            with self.subTest(case):
+                viewer = desktop.Viewer(PROGRAM, BOTH, **options)
+                try:
+                    viewer.top_level()
+                    self.viewer = viewer
+                    self.assertShows(FIRST_KEYS, "tree")
+                    self.assertEqual(viewer.x_windows(), [])
+                finally:
+                    viewer.close()
+
+
 def main():
-    global PROGRAM, RESULT
+    global PROGRAM, RESULT, SESSION
     PROGRAM = sys.argv[1]
+    arguments = sys.argv[2:]
+    if arguments[:1] == ["--session"]:
+        SESSION = arguments[1]
+        arguments = arguments[2:]
+    if SESSION in desktop.COMPOSITORS:
+        command, package = desktop.COMPOSITORS[SESSION]
+        if not shutil.which(command):
+            print(f"SKIPPED: the {SESSION} Wayland session needs {command}, from the package "
+                  f"{package}, which is not installed here (scripts/install-deps.sh installs it)",
+                  file=sys.stderr)
+            sys.exit(77)
 
     class Result(unittest.TextTestResult):
         def startTestRun(self):
@@ -396,7 +562,7 @@ def main():
             super().startTestRun()
 
     runner = unittest.TextTestRunner(verbosity=2, resultclass=Result)
-    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], testRunner=runner, exit=False)
+    program = unittest.main(argv=[sys.argv[0]] + arguments, testRunner=runner, exit=False)
     if not program.result.wasSuccessful():
         if DESKTOP is not None:
             print("What the desktop's programs printed:\n" + DESKTOP.log(), file=sys.stderr)
