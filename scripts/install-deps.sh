@@ -4,9 +4,11 @@
 # tools, screenshots, the stand-in font; the locale sources, to make a test locale) and the
 # package check (its linter and validators, man and the manual page's checkers) need, where
 # missing.
+# The desktop tests' Wayland sessions: KWin, mutter, Xwayland and Qt's Wayland platform.
 set -euo pipefail
 exec "$(dirname "$0")/install-missing.sh" \
     cmake g++ make qt6-base-dev libgtest-dev googletest \
     xvfb clang libclang-rt-14-dev \
+    kwin-wayland mutter xwayland qt6-wayland \
     desktop-file-utils dpkg-dev file lintian appstream man-db groff-base mandoc locales \
     openbox dbus-x11 at-spi2-core python3-pyatspi xdotool x11-utils imagemagick fonts-liberation2
