@@ -35,6 +35,9 @@ SECOND = "tree:alvar\nwater:dalu\nrain:dalu\ncoffee:caf\u00e9\n"
 SECOND_KEYS = ["tree", "water", "rain", "coffee"]
 BOTH = {"LUMARO1.TXT": FIRST, "LUMARO2.TXT": SECOND}
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+RED = (255, 0, 0)
+
 KEY_LIST = "Keys"
 VALUE_PANE = "Value of the selected key"
 
@@ -460,27 +463,44 @@ class WaylandSessionTest(ViewerCase):
         """The screen now, kept as a PNG file where LUMARO_DESKTOP_SHOTS names a folder."""
         folder = os.environ.get("LUMARO_DESKTOP_SHOTS")
         keep = None
-        if folder:
+        if folder and what != "cover":
             os.makedirs(folder, exist_ok=True)
             keep = os.path.join(folder, f"{DESKTOP.session}-{what}.png")
         picture = desktop.screenshot(self.viewer.path("screen.ppm"), keep)
         return lambda point: picture[point[1]][point[0]]
 
-    def cover(self):
-        """Another window over the whole screen, red, activated after the viewer."""
-        process = subprocess.Popen(["xmessage", "-name", "cover", "-geometry", "1024x768+0+0",
-                                    "-bg", "red", "-fg", "red", "-bd", "red", "cover"],
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+    def cover(self, backend):
+        """Another program's window over the whole screen, red, on X11 or on Wayland (`backend`),
+        and activated with a click; ended with terminate()."""
+        process = subprocess.Popen([sys.executable, os.path.join(HERE, "cover.py")],
+                                   env=dict(os.environ, GDK_BACKEND=backend),
+                                   stdin=subprocess.DEVNULL)
         self.addCleanup(process.wait)
         self.addCleanup(process.terminate)
-        window = int(wait_until(lambda: desktop.run("xdotool", "search", "--onlyvisible",
-                                                    "--classname", "^cover$").split()[0],
-                                what="the covering window"))
-        desktop.run("xdotool", "windowactivate", str(window))
-        wait_until(lambda: active_window() == window, what="the covering window to be active")
+        # Beside the pointer, which a compositor may draw into the screen.
+        beside = (self.far_corner[0] - 20, self.far_corner[1] - 20)
+        wait_until(lambda: self.keep_screenshot("cover")(beside) == RED, timeout=15,
+                   what="the covering window")
+        click(*self.far_corner)
+        self.assertEqual(bool(self.x11_covers()), backend == "x11",
+                         "the covering window's platform")
+        if backend == "x11":
+            wait_until(lambda: active_window() not in (0, self.window),
+                       what="the covering window to be active")
+        wait_until(lambda: "active" not in states(self.viewer.top_level()),
+                   what="the viewer to be inactive")
         settle(0.5)
         return process
+
+    @staticmethod
+    def x11_covers():
+        return subprocess.run(["xdotool", "search", "--classname", "^cover$"],
+                              capture_output=True, text=True).stdout.split()
+
+    def end_cover(self, process):
+        process.terminate()
+        process.wait()
+        wait_until(lambda: not self.x11_covers(), what="the covering window to go")
 
     def test_stays_on_top_of_a_window_activated_later(self):
         viewer = self.open(platform=None)
@@ -493,12 +513,13 @@ class WaylandSessionTest(ViewerCase):
                          (2, 107, 459, 263))
         self.assertShows(FIRST_KEYS, "tree")
         value_pane = centre(self.value_pane())
-        red = (255, 0, 0)
+        self.far_corner = (900, 650)  # well away from the viewer
         self.keep_screenshot("1-opened")
 
-        cover = self.cover()
-        self.assertEqual(self.keep_screenshot("2-another-window-covers-it")(value_pane), red)
-        cover.terminate()
+        cover = self.cover("x11")
+        self.assertEqual(self.keep_screenshot("2-a-window-activated-later-covers-it")(value_pane),
+                         RED)
+        self.end_cover(cover)
         desktop.run("xdotool", "windowactivate", str(self.window))
         wait_until(lambda: active_window() == self.window, what="the viewer to be active again")
 
@@ -508,18 +529,20 @@ class WaylandSessionTest(ViewerCase):
         self.assertEqual(viewer.x_window(), self.window, "the same native window")
         self.keep_screenshot("3-stay-on-top-ticked")
 
-        self.cover()
-        pixel = self.keep_screenshot("4-another-window-activated-stays-below")
-        self.assertNotEqual(pixel(value_pane), red)
-        self.assertEqual(pixel((800, 600)), red)
-        self.assertIn("_NET_WM_STATE_ABOVE", wm_state(self.window))
+        for number, backend in ((4, "x11"), (5, "wayland")):
+            cover = self.cover(backend)
+            pixel = self.keep_screenshot(f"{number}-a-{backend}-window-activated-later-stays-below")
+            self.assertNotEqual(pixel(value_pane), RED, backend)
+            self.assertIn("_NET_WM_STATE_ABOVE", wm_state(self.window))
+            if backend == "x11":
+                self.end_cover(cover)
 
         click(*centre(viewer.control("text", "Key")))
         wait_until(lambda: "focused" in states(viewer.control("text", "Key")), timeout=3,
                    what="the focus in the key box")
         type_text("da")
         self.assertShows(["dalu"], "water")
-        self.keep_screenshot("5-keys-typed-afterwards")
+        self.keep_screenshot("6-keys-typed-afterwards")
 
     def test_on_wayland_where_x11_is_not_to_be_had_or_not_chosen(self):
         cases = {
