@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests (the desktop tests among them: an X server,
+# nested Wayland sessions of KWin and mutter with Xwayland, Qt's Wayland platform and GTK,
 # a window manager, the accessibility registry and its Python bindings, X input and property
 # tools, screenshots, the stand-in font; the locale sources, to make a test locale) and the
 # package check (its linter and validators, man and the manual page's checkers) need, where
 # missing.
-# The desktop tests' Wayland sessions: KWin, mutter, Xwayland, Qt's Wayland platform, and GTK
-# for another program's window.
 set -euo pipefail
 exec "$(dirname "$0")/install-missing.sh" \
     cmake g++ make qt6-base-dev libgtest-dev googletest \
-    xvfb clang libclang-rt-14-dev \
     kwin-wayland mutter xwayland qt6-wayland gir1.2-gtk-3.0 \
+    xvfb clang libclang-rt-14-dev \
     desktop-file-utils dpkg-dev file lintian appstream man-db groff-base mandoc locales \
     openbox dbus-x11 at-spi2-core python3-pyatspi xdotool x11-utils imagemagick fonts-liberation2
