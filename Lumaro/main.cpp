@@ -2,8 +2,14 @@
 
 #include "Application.h"
 #include "Unit1.h"
+#include "WindowSystem.h"
 
 int main(int argc, char* argv[]) {
+    PreferX11InWaylandSessions(argc, argv);
+    // The menu entry's StartupWMClass, and the installed command's name, whether the program is
+    // started as bin/lumaro or as lib/lumaro/Lumaro.
+    QApplication::setApplicationName(QStringLiteral("Lumaro"));
+    SetX11InstanceName(argc, argv, "lumaro");
     TApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(LUMARO_VERSION));
     // Lets the desktop match the window to its menu entry and icon (the Wayland app id).

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests (the desktop tests among them: an X server,
+# nested Wayland sessions of KWin and mutter with Xwayland, Qt's Wayland platform and GTK,
 # a window manager, the accessibility registry and its Python bindings, X input and property
 # tools, screenshots, the stand-in font; the locale sources, to make a test locale) and the
 # package check (debhelper, its linter, hardening-check of devscripts, autopkgtest, the
@@ -7,6 +8,7 @@
 set -euo pipefail
 exec "$(dirname "$0")/install-missing.sh" \
     cmake g++ make qt6-base-dev libgtest-dev googletest \
+    kwin-wayland mutter xwayland qt6-wayland gir1.2-gtk-3.0 \
     xvfb clang libclang-rt-14-dev \
     desktop-file-utils dpkg-dev debhelper devscripts autopkgtest file lintian appstream man-db groff-base mandoc locales \
     openbox dbus-x11 at-spi2-core python3-pyatspi xdotool x11-utils imagemagick fonts-liberation2

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ int TListBox::ItemIndex() const {
 void TListBox::SetItemIndex(int row) {
     if (!model()) return;
     const QModelIndex index = IndexOf(row);
+    const QScopedValueRollback ownSelection(selecting_, true);
     if (!index.isValid()) {
         selectionModel()->clear();
     } else {
@@ -46,8 +48,27 @@ void TListBox::SetItemIndex(int row) {
 template <typename Action>
 void TListBox::AsUser(Action action) {
     const int before = ItemIndex();
-    action();
+    {
+        const QScopedValueRollback ownSelection(selecting_, true);
+        action();
+    }
     if (ItemIndex() != before) emit Click();
+}
+
+// A row's Toggle action and the table's row selection first empty the selection, then select the
+// row: the list tells of the two changes once, when both are done.
+void TListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QListView::selectionChanged(selected, deselected);
+    if (selecting_ || outsideSelectionPending_) return;
+    outsideSelectionPending_ = true;
+    QMetaObject::invokeMethod(this, &TListBox::SelectedFromOutside, Qt::QueuedConnection);
+}
+
+void TListBox::SelectedFromOutside() {
+    outsideSelectionPending_ = false;
+    // The arrow keys go on from the row selected, and it is in view, as after a click.
+    if (const int row = ItemIndex(); row >= 0) SetItemIndex(row);
+    emit Click();
 }
 
 void TListBox::keyboardSearch(const QString&) {}

@@ -30,9 +30,10 @@ class QResizeEvent;
 // A change of size keeps the selected row in view if it was (also when the list was shrunk to
 // nothing and grows again).
 //
-// Click() tells of every selection the user makes; a typed prefix that finds a row, or a
-// Backspace that empties it, tells of it even when the row was already selected. Selecting
-// from code and resetting the model never raise it.
+// Click() tells of every selection the user makes, also through an assistive technology (a row's
+// Toggle action, the table's row selection), which it tells of once the action is done; a typed
+// prefix that finds a row, or a Backspace that empties it, tells of it even when the row was
+// already selected. Selecting from code and resetting the model never raise it.
 class TListBox : public QListView {
     Q_OBJECT
   public:
@@ -81,6 +82,8 @@ class TListBox : public QListView {
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
     void resizeEvent(QResizeEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event = nullptr) const override;
@@ -95,11 +98,15 @@ class TListBox : public QListView {
     QModelIndex IndexOf(int row) const;
     template <typename Action>
     void AsUser(Action action);
+    void SelectedFromOutside();
 
     TTextCodec codec_;
     QString typedPrefix_;
     quint64 lastTypedKeyTime_ = 0;
     QElapsedTimer sinceLastTypedKey_;
+    // The list's own input or code is changing the selection.
+    bool selecting_ = false;
+    bool outsideSelectionPending_ = false;
 };
 
 #endif

@@ -41,7 +41,10 @@ void TRadioGroup::SetItems(const QStringList& captions) {
     for (const QString& caption : captions) {
         auto* item = new TRadioItem(caption, this);
         const int index = static_cast<int>(items_.size());
-        connect(item, &QRadioButton::clicked, this, [this, index] { ItemClicked(index); });
+        // Not clicked: an assistive technology's Toggle action checks the item without a click.
+        connect(item, &QRadioButton::toggled, this, [this, index](bool checked) {
+            if (checked) ItemChosen(index);
+        });
         connect(item, &QRadioButton::toggled, this, &TRadioGroup::UpdateTabStops);
         item->installEventFilter(this);
         items_.append(item);
@@ -66,8 +69,8 @@ void TRadioGroup::SetItemIndex(int index) {
         }
         itemIndex_ = -1;
     } else {
+        itemIndex_ = index;  // first, so that the item's check raises nothing
         items_[index]->setChecked(true);
-        itemIndex_ = index;
     }
     UpdateTabStops();
 }
@@ -110,7 +113,7 @@ void TRadioGroup::ChooseByUser(int index) {
     items_[index]->click();
 }
 
-void TRadioGroup::ItemClicked(int index) {
+void TRadioGroup::ItemChosen(int index) {
     if (index == itemIndex_) return;
     itemIndex_ = index;
     emit Click();

@@ -11,8 +11,9 @@ class QRadioButton;
 // from x = 8, below the caption. The frame is a single flat line broken by the caption.
 //
 // The user chooses by mouse, by the arrow keys (which move to the next or previous item and
-// wrap), or by an item's accelerator: with Alt from anywhere in the window, and without Alt
-// through DialogChar. Only the chosen item is a tab stop.
+// wrap), by an item's accelerator (with Alt from anywhere in the window, and without Alt through
+// DialogChar), or through an assistive technology's Toggle action on an item. Only the chosen
+// item is a tab stop.
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
   public:
@@ -42,7 +43,7 @@ class TRadioGroup : public QGroupBox {
   private:
     void ArrangeItems();
     void ChooseByUser(int index);
-    void ItemClicked(int index);
+    void ItemChosen(int index);
     void UpdateTabStops();
 
     QList<QRadioButton*> items_;

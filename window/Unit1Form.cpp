@@ -200,5 +200,5 @@ void TForm1::WireEvents() {
     ConnectGuarded(Panel4, &TPanel::Resized, this, &TForm1::Panel4Resize);
     ConnectGuarded(Panel2, &TPanel::Resized, this, &TForm1::Panel2Resize);
     ConnectGuarded(eSearch2, &QLineEdit::textEdited, this, &TForm1::eSearch2Change);
-    ConnectGuarded(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    ConnectGuarded(CheckBox1, &TCheckBox::Click, this, &TForm1::CheckBox1Click);
 }

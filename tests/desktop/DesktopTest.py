@@ -1,19 +1,27 @@
 """The viewer on a real desktop: Xvfb, openbox and the AT-SPI registry, driven with keys and
-clicks through the X server and read as a user or a screen reader reads it.
+clicks through the X server and read as a user or a screen reader reads it; or a Wayland session,
+KWin or GNOME's mutter nested in Xvfb, with Xwayland.
 
-    dbus-run-session -- python3 DesktopTest.py PROGRAM [TestClass ...]
+    dbus-run-session -- python3 DesktopTest.py PROGRAM [--session kwin|mutter] [TestClass ...]
+
+The screenshots of the Wayland session's test are kept in the folder LUMARO_DESKTOP_SHOTS names,
+where set. MenuEntryTest installs the build that LUMARO_BUILD_DIR names with LUMARO_CMAKE.
 """
 
+import os
 import shutil
+import subprocess
 import sys
+import tempfile
 import unittest
 
 import desktop
-from desktop import (active_window, centre, children, click, client_geometry, drag, extents,
-                     frame_extents, key, name, role, settle, states, text_of, type_text,
+from desktop import (active_window, centre, children, click, client_geometry, do_action, drag,
+                     extents, frame_extents, key, name, role, settle, states, text_of, type_text,
                      wait_until, wm_state)
 
 PROGRAM = None
+SESSION = "openbox"
 DESKTOP = None
 RESULT = None  # the run's result, so far
 
@@ -27,13 +35,16 @@ SECOND = "tree:alvar\nwater:dalu\nrain:dalu\ncoffee:caf\u00e9\n"
 SECOND_KEYS = ["tree", "water", "rain", "coffee"]
 BOTH = {"LUMARO1.TXT": FIRST, "LUMARO2.TXT": SECOND}
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+RED = (255, 0, 0)
+
 KEY_LIST = "Keys"
 VALUE_PANE = "Value of the selected key"
 
 
 def setUpModule():
     global DESKTOP
-    DESKTOP = desktop.Desktop()
+    DESKTOP = desktop.Desktop(session=SESSION)
 
 
 def tearDownModule():
@@ -43,13 +54,13 @@ def tearDownModule():
 class ViewerCase(unittest.TestCase):
     """Each case starts the program afresh from a directory of its own."""
 
-    def start(self, dictionaries=BOTH):
-        self.viewer = desktop.Viewer(PROGRAM, dictionaries)
+    def start(self, dictionaries=BOTH, **options):
+        self.viewer = desktop.Viewer(PROGRAM, dictionaries, **options)
         self.addCleanup(self.viewer.close)
         return self.viewer
 
-    def open(self, dictionaries=BOTH):
-        viewer = self.start(dictionaries)
+    def open(self, dictionaries=BOTH, **options):
+        viewer = self.start(dictionaries, **options)
         self.wait_for_window()
         return viewer
 
@@ -258,6 +269,34 @@ class AccessibilityTest(ViewerCase):
         self.assertEqual(text_of(viewer.control("text", VALUE_PANE)), "yes")
 
 
+    def test_assistive_actions_run_their_handlers(self):
+        viewer = self.open()
+        self.assertShows(FIRST_KEYS, "tree")
+        stay_on_top = viewer.control("check box", "Stay on top")
+        for on in (True, False):
+            do_action(stay_on_top, "Toggle")
+            wait_until(lambda: ("_NET_WM_STATE_ABOVE" in wm_state(self.window)) == on,
+                       what=f"the window manager's stay-on-top state {on}")
+            self.assertEqual("checked" in states(stay_on_top), on)
+
+        do_action(viewer.control("radio button", "English"), "Toggle")
+        self.assertShows(SECOND_KEYS, "alvar")
+        do_action(viewer.control("radio button", "English"), "Toggle")  # chosen already
+        do_action(viewer.control("radio button", "Quorvel"), "Toggle")
+        self.assertShows(FIRST_KEYS, "tree")
+        self.assertIn("checked", states(viewer.control("radio button", "Quorvel")))
+        self.assertNotIn("checked", states(viewer.control("radio button", "English")))
+
+        row = [item for item in children(self.list_view()) if name(item) == "dalu"][0]
+        do_action(row, "Toggle")
+        self.assertShows(FIRST_KEYS, "water")
+        self.assertEqual(self.selected_rows(), ["dalu"])
+        # The keys go on from there.
+        key("Down")
+        self.assertShows(FIRST_KEYS, "coal")
+        self.assertEqual(self.selected_rows(), ["ember"])
+
+
 class FontTest(ViewerCase):
     """The labels and captions fit where the window was designed to hold them."""
 
@@ -385,9 +424,159 @@ class TypedPrefixTest(ViewerCase):
         self.assertShows(["\u00e9t\u00e9"], "summer")
 
 
+class MenuEntryTest(ViewerCase):
+    """Whatever name the program is started by, its window has the class its menu entry names, by
+    which the desktop ties the two together (its icon, favourites, the running indicator)."""
+
+    def test_the_window_class_is_the_menu_entrys(self):
+        prefix = tempfile.mkdtemp(prefix="lumaro-desktop-install-")
+        self.addCleanup(shutil.rmtree, prefix, ignore_errors=True)
+        desktop.run(os.environ["LUMARO_CMAKE"], "--install", os.environ["LUMARO_BUILD_DIR"],
+                    "--prefix", prefix)
+        applications = os.path.join(prefix, "share", "applications")
+        [entry] = os.listdir(applications)
+        with open(os.path.join(applications, entry)) as file:
+            startup_class = [line.split("=", 1)[1].strip() for line in file
+                             if line.startswith("StartupWMClass=")]
+        self.assertEqual(startup_class, ["Lumaro"])
+        # bin/lumaro is what the entry's Exec=lumaro starts.
+        for program in ("bin/lumaro", "lib/lumaro/Lumaro"):
+            with self.subTest(program=program):
+                viewer = desktop.Viewer(os.path.join(prefix, program), {}, installed=True)
+                try:
+                    window = viewer.x_window()
+                    self.assertEqual(desktop.run("xprop", "-id", str(window), "WM_CLASS").strip(),
+                                     'WM_CLASS(STRING) = "lumaro", "Lumaro"')
+                finally:
+                    viewer.close()
+
+
+class WaylandSessionTest(ViewerCase):
+    """In a Wayland session with Xwayland, the viewer runs on X11, where it stays on top as asked
+    and opens at its designed place; without an X server, or where the user chose, on Wayland."""
+
+    def setUp(self):
+        if DESKTOP.session == "openbox":
+            self.skipTest("needs a Wayland session (--session kwin or mutter)")
+
+    def keep_screenshot(self, what):
+        """The screen now, kept as a PNG file where LUMARO_DESKTOP_SHOTS names a folder."""
+        folder = os.environ.get("LUMARO_DESKTOP_SHOTS")
+        keep = None
+        if folder and what != "cover":
+            os.makedirs(folder, exist_ok=True)
+            keep = os.path.join(folder, f"{DESKTOP.session}-{what}.png")
+        picture = desktop.screenshot(self.viewer.path("screen.ppm"), keep)
+        return lambda point: picture[point[1]][point[0]]
+
+    def cover(self, backend):
+        """Another program's window over the whole screen, red, on X11 or on Wayland (`backend`),
+        and activated with a click; ended with terminate()."""
+        process = subprocess.Popen([sys.executable, os.path.join(HERE, "cover.py")],
+                                   env=dict(os.environ, GDK_BACKEND=backend),
+                                   stdin=subprocess.DEVNULL)
+        self.addCleanup(process.wait)
+        self.addCleanup(process.terminate)
+        # Beside the pointer, which a compositor may draw into the screen.
+        beside = (self.far_corner[0] - 20, self.far_corner[1] - 20)
+        wait_until(lambda: self.keep_screenshot("cover")(beside) == RED, timeout=15,
+                   what="the covering window")
+        click(*self.far_corner)
+        self.assertEqual(bool(self.x11_covers()), backend == "x11",
+                         "the covering window's platform")
+        if backend == "x11":
+            wait_until(lambda: active_window() not in (0, self.window),
+                       what="the covering window to be active")
+        wait_until(lambda: "active" not in states(self.viewer.top_level()),
+                   what="the viewer to be inactive")
+        settle(0.5)
+        return process
+
+    @staticmethod
+    def x11_covers():
+        return subprocess.run(["xdotool", "search", "--classname", "^cover$"],
+                              capture_output=True, text=True).stdout.split()
+
+    def end_cover(self, process):
+        process.terminate()
+        process.wait()
+        wait_until(lambda: not self.x11_covers(), what="the covering window to go")
+
+    def test_stays_on_top_of_a_window_activated_later(self):
+        viewer = self.open(platform=None)
+        self.assertEqual(viewer.x_windows().count(self.window), 1, "an X11 window")
+        self.assertEqual(desktop.run("xprop", "-id", str(self.window), "WM_CLASS").strip(),
+                         'WM_CLASS(STRING) = "lumaro", "Lumaro"')
+        x, y, width, height = client_geometry(self.window)
+        left, right, top, bottom = frame_extents(self.window)
+        self.assertEqual((x - left, y - top, width + left + right, height + top + bottom),
+                         (2, 107, 459, 263))
+        self.assertShows(FIRST_KEYS, "tree")
+        value_pane = centre(self.value_pane())
+        self.far_corner = (900, 650)  # well away from the viewer
+        self.keep_screenshot("1-opened")
+
+        cover = self.cover("x11")
+        self.assertEqual(self.keep_screenshot("2-a-window-activated-later-covers-it")(value_pane),
+                         RED)
+        self.end_cover(cover)
+        desktop.run("xdotool", "windowactivate", str(self.window))
+        wait_until(lambda: active_window() == self.window, what="the viewer to be active again")
+
+        click(*centre(viewer.control("check box", "Stay on top")))
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in wm_state(self.window),
+                   what="the window manager's stay-on-top state")
+        self.assertEqual(viewer.x_window(), self.window, "the same native window")
+        self.keep_screenshot("3-stay-on-top-ticked")
+
+        for number, backend in ((4, "x11"), (5, "wayland")):
+            cover = self.cover(backend)
+            pixel = self.keep_screenshot(f"{number}-a-{backend}-window-activated-later-stays-below")
+            self.assertNotEqual(pixel(value_pane), RED, backend)
+            self.assertIn("_NET_WM_STATE_ABOVE", wm_state(self.window))
+            if backend == "x11":
+                self.end_cover(cover)
+
+        click(*centre(viewer.control("text", "Key")))
+        wait_until(lambda: "focused" in states(viewer.control("text", "Key")), timeout=3,
+                   what="the focus in the key box")
+        type_text("da")
+        self.assertShows(["dalu"], "water")
+        self.keep_screenshot("6-keys-typed-afterwards")
+
+    def test_on_wayland_where_x11_is_not_to_be_had_or_not_chosen(self):
+        cases = {
+            "no X server": dict(platform=None, environment={"DISPLAY": None}),
+            "an X server that is gone": dict(platform=None, environment={"DISPLAY": ":4242"}),
+            "the user's QT_QPA_PLATFORM": dict(platform="wayland"),
+            "the user's -platform": dict(platform=None, arguments=("-platform", "wayland")),
+        }
+        for case, options in cases.items():
+            with self.subTest(case):
+                viewer = desktop.Viewer(PROGRAM, BOTH, **options)
+                try:
+                    viewer.top_level()
+                    self.viewer = viewer
+                    self.assertShows(FIRST_KEYS, "tree")
+                    self.assertEqual(viewer.x_windows(), [])
+                finally:
+                    viewer.close()
+
+
 def main():
-    global PROGRAM, RESULT
+    global PROGRAM, RESULT, SESSION
     PROGRAM = sys.argv[1]
+    arguments = sys.argv[2:]
+    if arguments[:1] == ["--session"]:
+        SESSION = arguments[1]
+        arguments = arguments[2:]
+    if SESSION in desktop.COMPOSITORS:
+        command, package = desktop.COMPOSITORS[SESSION]
+        if not shutil.which(command):
+            print(f"SKIPPED: the {SESSION} Wayland session needs {command}, from the package "
+                  f"{package}, which is not installed here (scripts/install-deps.sh installs it)",
+                  file=sys.stderr)
+            sys.exit(77)
 
     class Result(unittest.TextTestResult):
         def startTestRun(self):
@@ -396,7 +585,7 @@ def main():
             super().startTestRun()
 
     runner = unittest.TextTestRunner(verbosity=2, resultclass=Result)
-    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], testRunner=runner, exit=False)
+    program = unittest.main(argv=[sys.argv[0]] + arguments, testRunner=runner, exit=False)
     if not program.result.wasSuccessful():
         if DESKTOP is not None:
             print("What the desktop's programs printed:\n" + DESKTOP.log(), file=sys.stderr)

@@ -3,11 +3,17 @@ accessibility bus and registry, and the program started as a user starts it.
 
 Runs inside a private D-Bus session (dbus-run-session). Xvfb picks a free display itself
 (-displayfd), so that suites running side by side never share one.
+
+A Wayland session is a compositor (KWin or GNOME's mutter) nested in a window of that X server,
+with Xwayland: the program's X11 windows and their window manager's properties are on Xwayland's
+display (DISPLAY), while keys, clicks and screenshots go through the outer X server's window of
+the compositor (INPUT_DISPLAY).
 """
 
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -51,8 +57,38 @@ def settle(seconds=0.3):
     pump(seconds)
 
 
+# The X server that takes the keys and clicks and shows the screen; DISPLAY but in a Wayland
+# session, where it is the X server the compositor's window is on.
+INPUT_DISPLAY = None
+
+SESSIONS = ("openbox", "kwin", "mutter")
+# What each Wayland session needs, and the package that brings it.
+COMPOSITORS = {"kwin": ("kwin_wayland", "kwin-wayland"), "mutter": ("mutter", "mutter")}
+
+# Run by the compositor once Wayland and Xwayland are up: tells where its clients are. For mutter,
+# which ends with the command it was given, it stays as long as its parent, mutter, does.
+REPORT_SESSION = """printf '%s\\n%s\\n%s\\n' "$DISPLAY" "$WAYLAND_DISPLAY" "$XAUTHORITY" > "$1.part"
+mv "$1.part" "$1"
+[ "$2" = stay ] || exit 0
+while kill -0 "$PPID" 2>/dev/null; do sleep 1; done
+"""
+
+# Mutter takes the first free display from :0 upwards by the lock files in /tmp, and gives up
+# after 50 tries: it gets a /tmp of its own, in which the directory it is started in (its runtime
+# directory) stays where it was. The X server sockets that clients use are abstract, outside /tmp.
+PRIVATE_TMP = """mount -t tmpfs tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix && mkdir -p "$PWD" &&
+mount --no-canonicalize --bind /proc/self/cwd "$PWD" && exec "$@"
+"""
+
+
 def run(*command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+def run_input(*command):
+    """Runs an X client on the X server that takes the input and shows the screen."""
+    return subprocess.run(command, check=True, capture_output=True, text=True,
+                          env=dict(os.environ, DISPLAY=INPUT_DISPLAY)).stdout
 
 
 def has_owner(bus_name, address=None):
@@ -65,13 +101,17 @@ def has_owner(bus_name, address=None):
 
 
 class Desktop:
-    """Xvfb with openbox, the AT-SPI bus and registry; DISPLAY names it for this process.
-    What they print goes to log files, shown by log() when a test fails."""
+    """Xvfb with openbox, or a Wayland session (`session` "kwin" or "mutter") nested in it, the
+    AT-SPI bus and registry; DISPLAY names the X server of the program's windows for this
+    process. What they print goes to log files, shown by log() when a test fails."""
 
-    def __init__(self, width=1024, height=768, attempts=2):
+    def __init__(self, width=1024, height=768, attempts=2, session="openbox"):
+        assert session in SESSIONS, session
+        self.session = session
         self.log_directory = tempfile.mkdtemp(prefix="lumaro-desktop-log-")
         for attempt in range(1, attempts + 1):
             self.processes = []
+            self.groups = set()  # the processes that lead a process group of their own
             try:
                 self._start_all(width, height)
                 return
@@ -82,6 +122,10 @@ class Desktop:
                     raise
 
     def _start_all(self, width, height):
+        global INPUT_DISPLAY
+        self.runtime_directory = tempfile.mkdtemp(prefix="lumaro-desktop-run-")
+        for name in ("WAYLAND_DISPLAY", "XAUTHORITY"):
+            os.environ.pop(name, None)
         read_end, write_end = os.pipe()
         self._start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                              f"{width}x{height}x24", "-nolisten", "tcp"], pass_fds=(write_end,))
@@ -90,8 +134,11 @@ class Desktop:
             number = pipe.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
-        os.environ["DISPLAY"] = ":" + number
-        self._start("openbox", ["openbox", "--sm-disable"])
+        os.environ["DISPLAY"] = INPUT_DISPLAY = ":" + number
+        if self.session == "openbox":
+            self._start("openbox", ["openbox", "--sm-disable"])
+        else:
+            self._start_wayland_session(width, height)
         wait_until(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                    what="the window manager")
         # Each waits for the one before to own its bus name: a program asking for a name that
@@ -105,12 +152,52 @@ class Desktop:
         wait_until(lambda: has_owner("org.a11y.atspi.Registry", address),
                    what="the accessibility registry")
 
+    def _start_wayland_session(self, width, height):
+        """The compositor in a window of the X server, at its top left, with Xwayland; then the
+        program's windows go to Wayland and Xwayland, as in a user's Wayland session."""
+        report = os.path.join(self.runtime_directory, "session")
+        script = os.path.join(self.runtime_directory, "report-session.sh")
+        with open(script, "w") as file:
+            file.write(REPORT_SESSION)
+        environment = dict(os.environ, XDG_RUNTIME_DIR=self.runtime_directory)
+        if self.session == "kwin":
+            # The package's binary carries a file capability, which a container refuses to run; a
+            # copy has none. The name stays: KWin loads its own Qt platform only under it.
+            kwin = os.path.join(self.runtime_directory, "kwin_wayland")
+            shutil.copyfile(shutil.which("kwin_wayland"), kwin)
+            os.chmod(kwin, 0o755)
+            self._start("kwin", [kwin, "--x11-display", INPUT_DISPLAY, "--socket", "wayland-lumaro",
+                                 "--width", str(width), "--height", str(height), "--xwayland",
+                                 "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
+                                 f"sh {script} {report}"],
+                        env=environment, start_new_session=True)
+        else:
+            environment["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = f"{width}x{height}"
+            private = ["unshare", "--mount"]
+            if os.geteuid() != 0:
+                private = ["unshare", "--user", "--map-root-user", "--mount"]
+            # A D-Bus session of its own, inside: the outer one's socket is in the outer /tmp.
+            self._start("mutter", private + ["sh", "-c", PRIVATE_TMP, "sh", "dbus-run-session",
+                                             "--", "mutter", "--nested", "--wayland",
+                                             "--wayland-display", "wayland-lumaro", "--sm-disable",
+                                             "--", "sh", script, report, "stay"],
+                        env=environment, cwd=self.runtime_directory, start_new_session=True)
+        wait_until(lambda: os.path.exists(report), timeout=30, what=self.session + "'s Xwayland")
+        with open(report) as file:
+            display, wayland, authority = file.read().split("\n")[:3]
+        os.environ.update(DISPLAY=display, WAYLAND_DISPLAY=wayland,
+                          XDG_RUNTIME_DIR=self.runtime_directory)
+        if authority:
+            os.environ["XAUTHORITY"] = authority
+
     def _start(self, name, command, **options):
         log = open(os.path.join(self.log_directory, name + ".log"), "ab")
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                    **options)
         log.close()
         self.processes.append(process)
+        if options.get("start_new_session"):
+            self.groups.add(process.pid)
         return process
 
     def log(self):
@@ -121,16 +208,27 @@ class Desktop:
         return "\n".join(texts)
 
     def close(self, keep_logs=False):
-        # One after another, the X server last, so that no client sees its server go.
+        # One after another, the X server last, so that no client sees its server go. A
+        # compositor goes with what it started (Xwayland, its D-Bus session): its process group.
         for process in reversed(self.processes):
-            process.terminate()
+            self._signal(process, signal.SIGTERM)
             try:
                 process.wait(5)
             except subprocess.TimeoutExpired:
-                process.kill()
+                self._signal(process, signal.SIGKILL)
                 process.wait()
+        shutil.rmtree(self.runtime_directory, ignore_errors=True)
         if not keep_logs:
             shutil.rmtree(self.log_directory, ignore_errors=True)
+
+    def _signal(self, process, how):
+        try:
+            if process.pid in self.groups:
+                os.killpg(process.pid, how)
+            elif process.poll() is None:
+                process.send_signal(how)
+        except ProcessLookupError:
+            pass  # gone already
 
 
 # --- The X server's view: the window manager's properties, geometry, input, pictures ----------
@@ -159,39 +257,43 @@ def frame_extents(window):
 
 
 def key(*keys):
-    run("xdotool", "key", "--clearmodifiers", "--delay", "60", *keys)
+    run_input("xdotool", "key", "--clearmodifiers", "--delay", "60", *keys)
 
 
 def type_text(text):
-    run("xdotool", "type", "--delay", "80", text)
+    run_input("xdotool", "type", "--delay", "80", text)
 
 
 def move_pointer(x, y):
     # --sync waits for the pointer to move, which it never does when it is there already.
-    where = dict(line.split("=") for line in run("xdotool", "getmouselocation", "--shell").split())
+    where = dict(line.split("=")
+                 for line in run_input("xdotool", "getmouselocation", "--shell").split())
     if (int(where["X"]), int(where["Y"])) != (x, y):
-        run("xdotool", "mousemove", "--sync", str(x), str(y))
+        run_input("xdotool", "mousemove", "--sync", str(x), str(y))
 
 
 def click(x, y):
     move_pointer(x, y)
-    run("xdotool", "click", "1")
+    run_input("xdotool", "click", "1")
 
 
 def drag(start, end):
     move_pointer(*start)
-    run("xdotool", "mousedown", "1")
+    run_input("xdotool", "mousedown", "1")
     settle(0.1)
     move_pointer((start[0] + end[0]) // 2, end[1])
     settle(0.1)
     move_pointer(*end)
     settle(0.1)
-    run("xdotool", "mouseup", "1")
+    run_input("xdotool", "mouseup", "1")
 
 
-def screenshot(path):
-    """The whole screen as a plain-text PPM file, read into rows of (r, g, b)."""
-    run("import", "-window", "root", "-depth", "8", "-compress", "none", "ppm:" + path)
+def screenshot(path, keep=None):
+    """The whole screen as a plain-text PPM file, read into rows of (r, g, b); also kept as the
+    PNG file `keep` where given."""
+    run_input("import", "-window", "root", "-depth", "8", "-compress", "none", "ppm:" + path)
+    if keep:
+        run("convert", path, keep)
     with open(path) as picture:
         numbers = picture.read().split()
     assert numbers[0] == "P3"
@@ -240,6 +342,14 @@ def descendants(node, into_lists=False):
             yield from descendants(child, into_lists)
 
 
+def do_action(node, action_name):
+    """Does the action of that name (as "Toggle"), as a screen reader or voice control does."""
+    actions = node.get_action_iface()
+    names = [actions.get_action_name(index) for index in range(actions.get_n_actions())]
+    assert action_name in names, (action_name, names)
+    actions.do_action(names.index(action_name))
+
+
 def text_of(node):
     text = node.get_text_iface()
     return text.get_text(0, text.get_character_count())
@@ -247,26 +357,42 @@ def text_of(node):
 
 class Viewer:
     """The built program, copied with its dictionaries into a directory of its own and started
-    as a user starts it; gone when closed."""
+    as a user starts it; gone when closed.
 
-    def __init__(self, program, dictionaries):
-        self.directory = tempfile.mkdtemp(prefix="lumaro-desktop-")
-        # A copy, not a link: the program finds its dictionaries beside its own file.
-        executable = os.path.join(self.directory, "Lumaro")
-        shutil.copy(program, executable)
-        for file_name, text in dictionaries.items():
-            with open(os.path.join(self.directory, file_name), "wb") as file:
-                file.write(text.encode("utf-8"))
-        environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
-                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
-        environment.pop("QT_SCALE_FACTOR", None)
-        self.process = subprocess.Popen([executable], cwd=self.directory, env=environment,
-                                        stdin=subprocess.DEVNULL)
+    `platform` is the QT_QPA_PLATFORM it is given (None: none, as a user's session has), and
+    `environment` sets other variables (None removes one). An `installed` program is started
+    where it is, by that name, with the dictionaries it has."""
+
+    def __init__(self, program, dictionaries, platform="xcb", environment=None, arguments=(),
+                 installed=False):
+        if installed:
+            self.directory = None
+            executable = program
+        else:
+            self.directory = tempfile.mkdtemp(prefix="lumaro-desktop-")
+            # A copy, not a link: the program finds its dictionaries beside its own file.
+            executable = os.path.join(self.directory, "Lumaro")
+            shutil.copy(program, executable)
+            for file_name, text in dictionaries.items():
+                with open(os.path.join(self.directory, file_name), "wb") as file:
+                    file.write(text.encode("utf-8"))
+        variables = dict(os.environ, QT_QPA_PLATFORM=platform, QT_ACCESSIBILITY="1",
+                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8",
+                         QT_SCALE_FACTOR=None, **(environment or {}))
+        variables = {name: value for name, value in variables.items() if value is not None}
+        self.process = subprocess.Popen([executable, *arguments], cwd=self.directory,
+                                        env=variables, stdin=subprocess.DEVNULL)
         self.events = []
         self._listener = None
 
     def path(self, file_name):
         return os.path.join(self.directory, file_name)
+
+    def x_windows(self):
+        """Every X window of the program on DISPLAY (none on Wayland)."""
+        result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.process.pid),
+                                 "--name", "."], capture_output=True, text=True)
+        return [int(line) for line in result.stdout.split()]
 
     # The program's windows, by their title, as X windows and as accessible frames.
     def x_window(self, title="Quorvel"):
@@ -343,4 +469,5 @@ class Viewer:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        shutil.rmtree(self.directory, ignore_errors=True)
+        if self.directory:
+            shutil.rmtree(self.directory, ignore_errors=True)

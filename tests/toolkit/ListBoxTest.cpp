@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "AssistiveAction.h"
 #include "ListBox.h"
 #include "NamedKeys.h"
 #include "TypeKey.h"
@@ -156,6 +157,12 @@ class ListBoxTest : public QObject {
         QTest::newRow("a click below the last row") << "click below" << 2 << 2 << 0;
         QTest::newRow("a drag over three rows") << "drag 1 4" << 0 << 4 << 4;
         QTest::newRow("a double click on another row") << "double-click 5" << 0 << 5 << 1;
+        QTest::newRow("an assistive Toggle on another row") << "toggle 3" << 0 << 3 << 1;
+        QTest::newRow("an assistive Toggle on the selected row keeps it")
+            << "toggle 3" << 3 << 3 << 0;
+        QTest::newRow("the keys go on from a row an assistive Toggle selected")
+            << "toggle 3, Down" << 0 << 4 << 2;
+        QTest::newRow("an assistive row selection") << "select row 6" << 0 << 6 << 1;
     }
 
     void userActions() {
@@ -169,7 +176,10 @@ class ListBoxTest : public QObject {
         connect(list_.get(), &TListBox::Click, &listening,
                 [&] { seen.append(list_->ItemIndex()); });
 
-        QVERIFY2(Do(action), qPrintable("no such step: " + action));
+        for (const QString& step : action.split(", ")) {
+            QVERIFY2(Do(step), qPrintable("no such step: " + step));
+            QCoreApplication::processEvents();  // what the list tells of later
+        }
 
         QCOMPARE(list_->ItemIndex(), selected);
         QCOMPARE(seen.size(), told);
@@ -207,6 +217,7 @@ class ListBoxTest : public QObject {
         QCOMPARE(list_->ItemIndex(), -1);
         list_->SetItemIndex(2);  // no such row
         QCOMPARE(list_->ItemIndex(), -1);
+        QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 0);
     }
 
@@ -343,6 +354,13 @@ class ListBoxTest : public QObject {
             QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
         } else if (words[0] == "double-click" && words.size() == 2) {
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, rowCentre(1));
+        } else if (words[0] == "toggle" && words.size() == 2) {
+            return DoAssistiveAction(list_.get(), QAccessibleActionInterface::toggleAction(),
+                                     words[1].toInt());
+        } else if (words.size() == 3 && words[0] == "select" && words[1] == "row") {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list_.get());
+            return accessible->tableInterface() &&
+                   accessible->tableInterface()->selectRow(words[2].toInt());
         } else if (words[0] == "drag" && words.size() == 3) {
             QTest::mousePress(viewport, Qt::LeftButton, {}, rowCentre(1));
             for (int row = words[1].toInt() + 1; row <= words[2].toInt(); ++row)

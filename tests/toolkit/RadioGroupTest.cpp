@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "AssistiveAction.h"
 #include "RadioGroup.h"
 
 class RadioGroupTest : public QObject {
@@ -14,6 +15,7 @@ class RadioGroupTest : public QObject {
     void arrowKeysMoveAndWrap();
     void mouseRaisesOnlyForTheOtherItem();
     void choosingFromCodeRaisesNothing();
+    void assistiveToggleChoosesOnlyTheOtherItem();
     void acceleratorWithoutAlt_data();
     void acceleratorWithoutAlt();
     void itemsSitInColumns();
@@ -90,6 +92,21 @@ void RadioGroupTest::choosingFromCodeRaisesNothing() {
     group_->SetItems({"&One", "&Two"});
     QCOMPARE(group_->ItemIndex(), -1);
     QCOMPARE(clicks_->count(), 0);
+}
+
+void RadioGroupTest::assistiveToggleChoosesOnlyTheOtherItem() {
+    int indexWhenRaised = -1;
+    connect(group_, &TRadioGroup::Click, this, [&] { indexWhenRaised = group_->ItemIndex(); });
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+
+    QVERIFY(DoAssistiveAction(group_->Item(0), toggle));
+    QCOMPARE(clicks_->count(), 0);
+    QVERIFY(group_->Item(0)->isChecked());
+
+    QVERIFY(DoAssistiveAction(group_->Item(2), toggle));
+    QCOMPARE(clicks_->count(), 1);
+    QCOMPARE(indexWhenRaised, 2);
+    QVERIFY(!group_->Item(0)->isChecked());
 }
 
 void RadioGroupTest::acceleratorWithoutAlt_data() {
