@@ -420,6 +420,7 @@ class TypedPrefixTest(ViewerCase):
         self.assertEqual(self.selected_rows(), ["caf\u00e9"])
         # The search box takes the same keys.
         click(*centre(viewer.control("text", "Key")))
+        self.wait_for_focus(("text", "Key"), timeout=10)  # or the keys go on into the list
         key("dead_acute", "e", "t")
         self.assertShows(["\u00e9t\u00e9"], "summer")
 
