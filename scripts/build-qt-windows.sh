@@ -77,8 +77,10 @@ for file in sorted(pathlib.Path(parts).glob("*.sources")):
 if not lines and not stanzas:
     sys.exit(f"build-qt-windows.sh: no deb or deb-src entry in the machine's apt sources"
              f" ({sourcelist}, {parts}*.list, {parts}*.sources) to take Qt's source from")
-(out / "machine.list").write_text("".join(line + "\n" for line in lines))
-(out / "machine.sources").write_text("\n\n".join(stanzas) + "\n")
+if lines:
+    (out / "machine.list").write_text("".join(line + "\n" for line in lines))
+if stanzas:
+    (out / "machine.sources").write_text("\n\n".join(stanzas) + "\n")
 SOURCES
     exit 1
 apt_options=(-o Dir::Etc::sourcelist=/dev/null -o "Dir::Etc::sourceparts=$apt/sources"
