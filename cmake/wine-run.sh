@@ -14,6 +14,17 @@ server=$(dirname "$loader")/wineserver
 [ -x "$server" ] || server=$(command -v wineserver || true)
 export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/lumaro-wineprefix-$(id -u)}
 export WINEDEBUG=-all
+# Wine names Unix files in the character set of the locale (LC_CTYPE); in the C or POSIX locale,
+# a minimal system's or a container's, that is ASCII, and a Windows file name with any other
+# letter cannot be made. There Wine runs in C.UTF-8, the C locale in UTF-8, which every Debian
+# system has; a locale of the user's choosing is left as it is. The variable that decides
+# LC_CTYPE is the first of these that is set, LANG when none is.
+for variable in LC_ALL LC_CTYPE LANG; do
+    [ -n "${!variable:-}" ] && break
+done
+case ${!variable:-} in
+    "" | C | POSIX) export "$variable=C.UTF-8" ;;
+esac
 # The compiler's runtime DLLs (libstdc++, libgcc, winpthread), after what the caller put on the
 # path (Qt's DLLs, say), as drive Z: paths.
 runtime=()

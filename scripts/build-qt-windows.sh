@@ -40,25 +40,71 @@ fail() {
 }
 started=$(date +%s)
 
-# The source through a private apt setup: the machine's own sources and lists stay untouched.
+# The source through a private apt setup that reads the machine's own sources, apt.conf and
+# proxy settings but keeps its own lists: the machine's sources and lists stay untouched. Its
+# source entries are those of the machine's package entries (a mirror, a proxy's address, their
+# keys), the machine's own deb-src entries among them.
 apt=$work/apt
 mkdir -p "$apt/sources" "$apt/lists/partial" "$apt/cache/archives/partial"
-cat >"$apt/sources/debian.sources" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+eval "$(apt-config shell sourcelist Dir::Etc::sourcelist/f sourceparts Dir::Etc::sourceparts/d)"
+python3 - "$apt/sources" "$sourcelist" "$sourceparts" <<'SOURCES' ||
+import pathlib, re, sys
+out, sourcelist, parts = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3]
+one_line = [sourcelist] + sorted(pathlib.Path(parts).glob("*.list"))
+lines = []  # sources.list(5)'s one-line form: "deb [options] URI suite [component...]"
+for file in filter(pathlib.Path.is_file, one_line):
+    for line in file.read_text().splitlines():
+        words = line.split("#", 1)[0].split()
+        entry = " ".join(["deb-src"] + words[1:])
+        if words[:1] in (["deb"], ["deb-src"]) and len(words) > 2 and entry not in lines:
+            lines.append(entry)
+stanzas = []  # the deb822 form: fields, continued on lines that start with a blank
+for file in sorted(pathlib.Path(parts).glob("*.sources")):
+    for stanza in re.split(r"\n[ \t]*\n", file.read_text()):
+        fields = []
+        for line in stanza.splitlines():
+            if line.startswith("#"):
+                continue
+            if line[:1] in (" ", "\t") and fields:
+                fields[-1][1].append(line)
+            elif ":" in line:
+                fields.append((line.split(":", 1)[0].strip().lower(), [line]))
+        values = {name: " ".join(text)[len(name) + 1:].split() for name, text in fields}
+        if "deb" in values.get("types", []) or "deb-src" in values.get("types", []):
+            if values.get("enabled", ["yes"])[0].lower() != "no":
+                stanzas.append("\n".join(["Types: deb-src"] + [
+                    "\n".join(text) for name, text in fields if name != "types"]))
+if not lines and not stanzas:
+    sys.exit(f"build-qt-windows.sh: no deb or deb-src entry in the machine's apt sources"
+             f" ({sourcelist}, {parts}*.list, {parts}*.sources) to take Qt's source from")
+if lines:
+    (out / "machine.list").write_text("".join(line + "\n" for line in lines))
+if stanzas:
+    (out / "machine.sources").write_text("\n\n".join(stanzas) + "\n")
+SOURCES
+    exit 1
 apt_options=(-o Dir::Etc::sourcelist=/dev/null -o "Dir::Etc::sourceparts=$apt/sources"
              -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
              -o Dir::Etc::preferencesparts=/dev/null)
-echo "build-qt-windows.sh: fetching qt6-base source" >&2
-apt-get "${apt_options[@]}" -qq update >"$log" 2>&1 || fail "apt-get update"
-(cd "$work" && apt-get "${apt_options[@]}" source --download-only qt6-base) \
-    >>"$log" 2>&1 || fail "apt-get source"
-(cd "$work" && dpkg-source --no-check -x qt6-base_"$version"+*.dsc source) >>"$log" 2>&1 \
-    || fail "dpkg-source"
+# The source of the host's Qt, whose moc, rcc and uic the build uses: that exact version.
+source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+case $source_version in
+    "$version"+*) ;;
+    *) echo "build-qt-windows.sh: the host's Qt is $source_version, not $version" >&2; exit 1 ;;
+esac
+echo "build-qt-windows.sh: fetching qt6-base $source_version source" >&2
+# A source that cannot be read (one of another vendor's with no deb-src, say) is only noted in
+# the log: what counts is whether Qt's source is found.
+apt-get "${apt_options[@]}" -qq update >"$log" 2>&1 || true
+if ! (cd "$work" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$source_version") \
+    >>"$log" 2>&1; then
+    cat "$log" >&2
+    echo "build-qt-windows.sh: the source of qt6-base $source_version is not found through" \
+         "the machine's apt sources ($sourcelist, $sourceparts), read as deb-src" >&2
+    exit 1
+fi
+(cd "$work" && dpkg-source --no-check -x "qt6-base_${source_version#*:}.dsc" source) \
+    >>"$log" 2>&1 || fail "dpkg-source"
 
 # Tablet events off: Debian's source lacks the wintab header. Direct2D and DirectWrite 3 off
 # together; the bundled FreeType is what the offscreen platform plugin draws text with.

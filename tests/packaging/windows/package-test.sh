@@ -123,7 +123,9 @@ windows_long="$windows_target\\$(tr / '\\' <<<"$long")"
 mv "$target" "$work/folder"
 mkdir -p "$(dirname "$target/$long")"
 mv "$work/folder" "$target/$long"
-[ "${#windows_long}" -gt 260 ] || fail "the long folder is only ${#windows_long} characters"
+# Windows' limit counts UTF-16 units; ${#...} would count bytes in the C locale.
+units=$(($(printf %s "$windows_long" | iconv -f UTF-8 -t UTF-16LE | wc -c) / 2))
+[ "$units" -gt 260 ] || fail "the long folder is only $units characters"
 run "in a long folder" "$windows_long\\Lumaro.exe"
 for line in "$(keys Dict1 "$work/LUMARO1.TXT")" "$(keys Dict2 "$work/LUMARO2.TXT")"; do
     grep -qxF "$line" "$work/report" || fail "expected '$line' in the long folder"
