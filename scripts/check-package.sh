@@ -133,7 +133,7 @@ usr=$root/usr
 
 [[ $(gzip -dc "$usr/share/doc/lumaro/changelog.gz" | sed -n 1p) == "lumaro ($version) "* ]] ||
     fail "the changelog's newest entry is not version $version"
-gzip -dc "$usr/share/man/man1/lumaro.1.gz" | grep -q "^\.TH LUMARO 1 .* \"Lumaro $version\"" ||
+grep -q "^\.TH LUMARO 1 .* \"Lumaro $version\"" <<<"$(gzip -dc "$usr/share/man/man1/lumaro.1.gz")" ||
     fail "the manual page is not that of version $version"
 # The program's version against its metadata and changelog: tests/packaging/install-test.sh.
 diff <(sed -n '/^Permission/,$p' LICENSE) \
@@ -146,7 +146,7 @@ desktop-file-validate "$usr/share/applications/$id.desktop" || fail "the desktop
 page=$usr/share/man/man1/lumaro.1.gz
 lint=$(gzip -dc "$page" | mandoc -T lint 2>&1; gzip -dc "$page" | groff -man -ww -z 2>&1)
 [ -z "$lint" ] || fail "the manual page has faults: $lint"
-gzip -dc "$page" | grep -q '^\.IR /etc/lumaro ,' || fail "the manual page does not name /etc/lumaro"
+grep -q '^\.IR /etc/lumaro ,' <<<"$(gzip -dc "$page")" || fail "the manual page does not name /etc/lumaro"
 
 probe=build/tests/packaging/libInstallProbe.so
 tests/packaging/install-test.sh --prefix "$usr" "$probe"

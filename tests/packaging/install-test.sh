@@ -76,7 +76,8 @@ if [ -z "$installed" ]; then
     # The manual page names this prefix's folder, and installing again keeps what the user put
     # there in place of a sample.
     page=$prefix/share/man/man1/lumaro.1.gz
-    gzip -dc "$page" | sed 's/\\-/-/g' | grep -qxF ".I $program_dir/LUMARO1.TXT" ||
+    # (grep -q at the end of a pipe would stop its writer, which pipefail counts as a failure)
+    grep -qxF ".I $program_dir/LUMARO1.TXT" <<<"$(gzip -dc "$page" | sed 's/\\-/-/g')" ||
         fail "$page does not name $program_dir"
     echo "mine:the user's own entry" >"$program_dir/LUMARO1.TXT"
     cmake --install "$1" --prefix "$prefix" >/dev/null

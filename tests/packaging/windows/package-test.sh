@@ -57,7 +57,7 @@ licenses/Qt-third-party.txt The FreeType Project LICENSE
 licenses/Qt-third-party.txt HarfBuzz is licensed under the so-called "Old MIT" license
 LICENCES
 # The version information Explorer shows.
-strings -el "$work/unzipped/$folder/Lumaro.exe" | grep -qx "$(cut -d- -f2 <<<"$folder")" ||
+grep -qx "$(cut -d- -f2 <<<"$folder")" <<<"$(strings -el "$work/unzipped/$folder/Lumaro.exe")" ||
     fail "Lumaro.exe has no version information"
 
 start_wine_session
