@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The dictionary core under the sanitizers: its tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the libFuzzer target on the loader and the search for a
-# bounded time (FUZZ_SECONDS, default 60); it checks every build of the scans this processor can
-# run on each input. Build directories under build-check-core/ (the presets sanitize and fuzz
-# in CMakePresets.json).
+# UndefinedBehaviorSanitizer, then with ThreadSanitizer (among them a load and a search of a
+# dictionary large enough to take every core), then the libFuzzer target on the loader and the
+# search for a bounded time (FUZZ_SECONDS, default 60); it checks every build of the scans this
+# processor can run on each input. Each build checks the core's preconditions (LUMARO_ASSERTS).
+# Build directories under build-check-core/ (the presets sanitize, tsan and fuzz in
+# CMakePresets.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,6 +15,10 @@ build=build-check-core
 cmake --preset sanitize
 cmake --build --preset sanitize --parallel "$jobs"
 ctest --preset sanitize --parallel "$jobs"
+
+cmake --preset tsan
+cmake --build --preset tsan --parallel "$jobs"
+ctest --preset tsan --parallel "$jobs"
 
 # The library is instrumented for coverage too, so that the fuzzer sees inside the scans.
 cmake --preset fuzz

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LineReader.h"
+#include "Parallel.h"
 #include "PlainRules.h"
 
 namespace {
@@ -171,6 +172,38 @@ TEST(LookupAgreesWithThePlainRule, OnGeneratedDictionaries) {
             EXPECT_EQ(Positions(FilterByValue(*dictionary, text), *dictionary),
                       plain::Filter(*dictionary, text, true));
         }
+    }
+}
+
+// A dictionary large enough that its load and its search each take every core, as they choose
+// for themselves: what ThreadSanitizer (the tsan preset) watches, and what the plain rules
+// check. Lines of every length, CR LF and LF, and two-byte characters on the seams of parts.
+TEST(OnEveryCore, ALargeDictionaryLoadsAndIsSearchedAsThePlainRulesSay) {
+    std::mt19937 random(23);
+    const std::string words[] = {"ab", "quartz", "the", "\xC3\xA9t\xC3\xA9", "x", "vorpal", "AB"};
+    std::string bytes;
+    while (bytes.size() < (std::size_t{24} << 20)) {
+        for (std::size_t n = random() % 4; n-- > 0;) bytes += words[random() % std::size(words)];
+        bytes += ':';
+        for (std::size_t n = random() % 40; n-- > 0;)
+            bytes += words[random() % std::size(words)] + ' ';
+        bytes += random() % 2 ? "\r\n" : "\n";
+    }
+    const std::unique_ptr<TDictionary> dictionary = DictionaryOf(bytes);
+    const std::vector<plain::TEntry> expected = plain::Entries(bytes);
+    ASSERT_EQ(dictionary->Count(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ((*dictionary)[i].Key, expected[i].first) << i;
+        ASSERT_EQ((*dictionary)[i].Value, expected[i].second) << i;
+    }
+    EXPECT_EQ(dictionary->Encoding(), TTextEncoding::Utf8);
+    EXPECT_EQ(SearchParts(*dictionary, TField::Value).threads, parallel::CoreCount());
+    for (const std::string text : {"e", "QUARTZ", "\xC3\xA9t\xC3\xA9 ab", "vorpalx"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Positions(FilterByKey(*dictionary, text), *dictionary),
+                  plain::Filter(*dictionary, text, false));
+        EXPECT_EQ(Positions(FilterByValue(*dictionary, text), *dictionary),
+                  plain::Filter(*dictionary, text, true));
     }
 }
 
