@@ -1,4 +1,4 @@
-#include "LineReader.h"
+#include "internal/LineReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Parallel.h"
-#include "Scan.h"
-#include "SystemFile.h"
 #include "TextEncoding.h"
+#include "internal/Parallel.h"
+#include "internal/Scan.h"
+#include "internal/SystemFile.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ std::size_t LineStartsIn(const char* text, std::size_t from, std::size_t to) {
                        : starts + scan::Kernels().countBreaks(text + first - 1, to - first);
 }
 
-TSplitText SplitAlone(TText text) {
-    TSplitText split;
+TEntryBuffers SplitAlone(TText text) {
+    TEntryBuffers split;
     split.entries = TPageBuffer(text.maxLines * sizeof(TKeyValue));
     split.keys = TPageBuffer(text.size + 1);
     const TSplit lines = SplitLines(text.buffer.Data(), text.size, EntriesIn(split.entries),
@@ -97,11 +97,11 @@ struct TPart {
 // straight to their place among the whole text's, counted beforehand, and its keys to a buffer of
 // its own; the bytes its values left before the next part's are then zeroed and given back. The
 // keys are copied afterwards, on the same threads, to the whole text's buffer.
-TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
+TEntryBuffers SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
     char* const bytes = text.buffer.Data();
     const std::size_t blocks = text.blockLines.size();
     std::vector<TPart> cut(parts);
-    TSplitText split;
+    TEntryBuffers split;
     std::size_t lastPart = 0;  // the last part with lines, whose values end the whole text's
     for (std::size_t p = 0; p < parts; ++p) {
         // Part p starts at the first line that starts in its first block, or after; no line
@@ -309,7 +309,7 @@ TText ConvertedToUtf8(const TText& text, std::size_t capacity, std::size_t threa
     return converted;
 }
 
-TSplitText SplitText(TText text, std::size_t threads) {
+TEntryBuffers SplitText(TText text, std::size_t threads) {
     if (threads == 0)
         threads = text.size < kMinParallelBytes
                       ? 1
@@ -378,4 +378,10 @@ TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t 
     }
     if (lineStart < size) endLine(size);
     return split;
+}
+
+void AppendText(TDictionary& dictionary, TText text, std::size_t threads) {
+    if (text.maxLines > SIZE_MAX / sizeof(TKeyValue) - dictionary.Count()) throw std::bad_alloc();
+    const TTextEncoding encoding = text.encoding;
+    dictionary.Append(SplitText(std::move(text), threads), encoding);
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "Parallel.h"
-#include "Scan.h"
+#include "internal/Parallel.h"
+#include "internal/Scan.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ TResultList FindOnThreads(std::span<const TKeyValue> entries, std::string_view f
 TResultList FindInField(const TDictionary& dictionary, TField field, std::string_view text,
                         std::size_t threads) {
     // No field holds a line break, and one in the text would match across two fields; nor a
-    // zero byte, which may stand between the values of two parts of a text.
+    // zero byte, of which the bytes between the parts of a text split on threads are made.
     if (text.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos) return {};
     const scan::TFoldedNeedle needle(text);
     const TSplit split = Split(dictionary, field, threads);

@@ -1,4 +1,4 @@
-#include "Scan.h"
+#include "internal/Scan.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ScanBuilds.h"
-#include "ScanKernels.h"
+#include "internal/ScanBuilds.h"
+#include "internal/ScanKernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>

@@ -1,7 +1,7 @@
 // The scans built for AVX2; this file alone is compiled with -mavx2, and Scan.cpp hands out its
 // table only on processors that have AVX2.
-#include "ScanBuilds.h"
-#include "ScanKernels.h"
+#include "internal/ScanBuilds.h"
+#include "internal/ScanKernels.h"
 
 namespace scan {
 

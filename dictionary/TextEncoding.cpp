@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "Scan.h"
-#include "TextEncodingBuilds.h"
+#include "internal/Scan.h"
+#include "internal/TextEncodingBuilds.h"
 
 namespace {
 

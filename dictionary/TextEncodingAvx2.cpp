@@ -2,7 +2,7 @@
 // lookups, on the high and low half of the byte before it and the high half of itself, whose
 // AND is the set of rules the pair breaks; a second test catches the third and fourth bytes
 // of long characters. Only built, and only run, where AVX2 is there.
-#include "TextEncodingBuilds.h"
+#include "internal/TextEncodingBuilds.h"
 
 #if defined(LUMARO_SCAN_AVX2)
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "LineReader.h"
 #include "Lookup.h"
 #include "PlainRules.h"
-#include "Scan.h"
 #include "TextEncoding.h"
+#include "internal/LineReader.h"
+#include "internal/Scan.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TDictionary dictionary;
     TMemoryFile file(bytes);
-    dictionary.AppendText(ReadText(file, kLineReaderCapacity));
+    AppendText(dictionary, ReadText(file, kLineReaderCapacity));
 
     // The entries are the plain reader's, and each is a view into the layout the search reads:
     // keys and values in entry order, each ended by a line feed that neither holds.

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "Dictionary.h"
-#include "Parallel.h"
-#include "Text.h"
+#include "internal/Parallel.h"
+#include "internal/Text.h"
 
 inline constexpr std::size_t kMaxLineLength = 4096;    // a longer line yields only this much
 inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
@@ -125,21 +125,16 @@ inline TKeyValue* EntriesIn(const TPageBuffer& buffer) {
     return reinterpret_cast<TKeyValue*>(buffer.Data());
 }
 
-// A text split into entries, in the buffers a dictionary keeps.
-struct TSplitText {
-    TPageBuffer values;  // the text's own buffer
-    std::size_t valuesSize = 0;
-    TPageBuffer keys;
-    std::size_t keysSize = 0;
-    TPageBuffer entries;
-    std::size_t count = 0;
-};
-
 // Takes over `text` and splits it by SplitLines's rules. A large text is cut at line starts into
 // parts split on several threads (`threads`, where that is not 0), each moving its values to the
-// front of its own part; the rest of a part, up to the next one's values, becomes zero bytes.
-// The entries and their keys are the same, and in the same order, for any number of threads.
-// Throws std::bad_alloc.
-TSplitText SplitText(TText text, std::size_t threads = 0);
+// front of its own part; the rest of a part, up to the next one's values, becomes zero bytes,
+// which no entry holds (the text ends before its first zero byte), so that no search text
+// matches there. The entries and their keys are the same, and in the same order, for any number
+// of threads. Throws std::bad_alloc.
+TEntryBuffers SplitText(TText text, std::size_t threads = 0);
+
+// Takes over `text`, splits it (SplitText) and appends its entries to `dictionary`. Throws
+// std::bad_alloc, and then appends nothing.
+void AppendText(TDictionary& dictionary, TText text, std::size_t threads = 0);
 
 #endif

@@ -3,7 +3,7 @@
 #ifndef LUMARO_DICTIONARY_INTERNAL_SCANBUILDS_H
 #define LUMARO_DICTIONARY_INTERNAL_SCANBUILDS_H
 
-#include "Scan.h"
+#include "internal/Scan.h"
 
 namespace scan {
 

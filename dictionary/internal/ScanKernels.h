@@ -10,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Scan.h"
+#include "internal/Scan.h"
 
 #if defined(__SSE2__) || defined(__AVX2__)
 #include <immintrin.h>

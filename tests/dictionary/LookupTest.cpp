@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "LineReader.h"
-#include "Parallel.h"
 #include "PlainRules.h"
+#include "internal/LineReader.h"
+#include "internal/Parallel.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using namespace std::string_literals;
 std::unique_ptr<TDictionary> DictionaryOf(std::string_view bytes) {
     auto dictionary = std::make_unique<TDictionary>();
     TMemoryFile file(bytes);
-    dictionary->AppendText(ReadText(file, kLineReaderCapacity));
+    AppendText(*dictionary, ReadText(file, kLineReaderCapacity));
     return dictionary;
 }
 
@@ -96,7 +96,7 @@ TEST(FindInField, EveryNumberOfThreadsFindsTheSameEntriesInOrder) {
         for (std::size_t n = random() % 2000; n > 0; --n) bytes += "\r\n:aAbe "[random() % 8];
         TDictionary dictionary;
         TMemoryFile file(bytes);
-        dictionary.AppendText(ReadText(file, kLineReaderCapacity), 1 + round % 4);
+        AppendText(dictionary, ReadText(file, kLineReaderCapacity), 1 + round % 4);
         for (const std::string& text : {"a"s, "b"s, "AB"s, "e a"s, "ab:"s, "ba\r"s, "\0a"s}) {
             SCOPED_TRACE(::testing::Message() << "round " << round << " text " << text);
             const auto byKey = plain::Filter(dictionary, text, false);

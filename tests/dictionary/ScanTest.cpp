@@ -1,4 +1,4 @@
-#include "Scan.h"
+#include "internal/Scan.h"
 
 #include <gtest/gtest.h>
 
