@@ -5,7 +5,7 @@
 
 namespace scan {
 
-#if defined(LUMARO_SCAN_AVX2)
+#if defined(LUMARO_AVX2_BUILDS)
 constinit const TScanKernels kAvx2Kernels = KernelsOf<TAvx2>("avx2");
 #endif
 

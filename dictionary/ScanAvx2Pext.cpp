@@ -5,7 +5,7 @@
 
 namespace scan {
 
-#if defined(LUMARO_SCAN_AVX2)
+#if defined(LUMARO_AVX2_BUILDS)
 constinit const TScanKernels kAvx2PextKernels = KernelsOf<TAvx2Pext>("avx2+pext");
 #endif
 

@@ -4,7 +4,7 @@
 // of long characters. Only built, and only run, where AVX2 is there.
 #include "internal/TextEncodingBuilds.h"
 
-#if defined(LUMARO_SCAN_AVX2)
+#if defined(LUMARO_AVX2_BUILDS)
 
 #include <immintrin.h>
 

@@ -100,8 +100,8 @@ class TMemoryFile {
     std::size_t at_ = 0;
 };
 
-// What SplitLines made of a text.
-struct TSplit {
+// What SplitLines laid out of a text.
+struct TLinesLaidOut {
     std::size_t entries = 0;
     std::size_t valuesSize = 0;  // bytes of values and their '\n's at the front of the text
     std::size_t keysSize = 0;    // bytes of keys and their '\n's
@@ -118,7 +118,8 @@ struct TSplit {
 // keys are copied to `keys`, each followed by '\n', a byte neither can hold. The entries, written
 // to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and an entry
 // for each line (`room`).
-TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys);
+TLinesLaidOut SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room,
+                         char* keys);
 
 // The entries laid out in a buffer of a dictionary, or of a split.
 inline TKeyValue* EntriesIn(const TPageBuffer& buffer) {

@@ -7,7 +7,7 @@
 
 namespace scan {
 
-#if defined(LUMARO_SCAN_AVX2)
+#if defined(LUMARO_AVX2_BUILDS)
 extern const TScanKernels kAvx2Kernels;      // ScanAvx2.cpp: AVX2, POPCNT, BMI1
 extern const TScanKernels kAvx2PextKernels;  // ScanAvx2Pext.cpp: those and BMI2
 #endif

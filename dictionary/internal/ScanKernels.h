@@ -155,7 +155,7 @@ inline std::size_t BitCount64(std::uint64_t bits) {
 }
 
 // The scans below go 64 bytes at a time: one bit per byte, whatever the vector width.
-constexpr std::size_t kBlock = 64;
+constexpr std::size_t kScanBlock = 64;
 
 // The scans have memory read this far ahead of them, a cache line for each block: the
 // processor's own prefetching leaves one core waiting on memory (FilterByValue "the" on one core
@@ -176,7 +176,7 @@ constexpr std::size_t kDenseShare = 4;
 template <class V, class Test>
 std::uint64_t BlockBits(Test test) {
     std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < kBlock; i += V::kWidth)
+    for (std::size_t i = 0; i < kScanBlock; i += V::kWidth)
         bits |= std::uint64_t{V::Bits(test(i))} << i;
     return bits;
 }
@@ -197,7 +197,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
                                 const scan::TNeedle& needle, scan::TLineCursor& cursor, TOut origin,
                                 TOut* lines, std::size_t room) {
     using Vec = typename V::Vec;
-    constexpr std::size_t kVectors = kBlock / V::kWidth;
+    constexpr std::size_t kVectors = kScanBlock / V::kWidth;
     const std::size_t length = needle.size;
     // Copies, so that writing `lines` cannot change them as far as the compiler knows.
     const unsigned char* probeAt[kProbes];
@@ -233,10 +233,10 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
     std::size_t quietBlocks = 0;
     constexpr std::size_t kMostQuietBlocks = 255 / kVectors;
     // Each block has the needle's length of text after every candidate, and the room to write a
-    // number for each of the at most kBlock lines it ends.
-    const std::size_t reach = kBlock + length - 1;
+    // number for each of the at most kScanBlock lines it ends.
+    const std::size_t reach = kScanBlock + length - 1;
     const std::size_t blocksEnd = size >= reach ? size - reach + 1 : 0;
-    const std::size_t roomEnd = room - kBlock;
+    const std::size_t roomEnd = room - kScanBlock;
     // The blocks of [p, end), gone through in one of two ways. Most blocks of a rare text have no
     // candidate, and most of a common one lie in a line that already holds a match: a sparse
     // stretch passes over such blocks and looks no further. Where that choice changes from
@@ -255,7 +255,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
             // The rest of a line that already holds a match needs no look until its end.
             if constexpr (!kDense) {
                 if (hit & !V::Any(anyEnd)) {
-                    p += kBlock;
+                    p += kScanBlock;
                     continue;
                 }
             }
@@ -277,7 +277,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
                         for (std::size_t v = 0; v < kVectors; ++v)
                             quietEnds = V::Sub(quietEnds, isLineEnd(v * V::kWidth));
                         ++quietBlocks;
-                        p += kBlock;
+                        p += kScanBlock;
                         PrefetchAhead(text, size, p);
                     } while (p < end && !anyCandidateAt(p));
                     continue;
@@ -317,7 +317,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
                     for (std::size_t j = 0; j < endCount; j += 8, lineBits >>= 8)
                         count += WriteEightLines(lines + count, origin + (line + j), lineBits);
                     line += endCount;
-                    p += kBlock;
+                    p += kScanBlock;
                     continue;
                 }
             }
@@ -332,7 +332,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
             }
             count += found;
             line += endCount;
-            p += kBlock;
+            p += kScanBlock;
         }
         line += V::SumBytes(quietEnds);
         quietEnds = V::Zero();
@@ -340,7 +340,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
     };
     bool dense = false;
     while (p < blocksEnd && count <= roomEnd) {
-        const std::size_t end = std::min(blocksEnd, p + kStretchBlocks * kBlock);
+        const std::size_t end = std::min(blocksEnd, p + kStretchBlocks * kScanBlock);
         const std::size_t linesBefore = line;
         const std::size_t countBefore = count;
         if (dense)
@@ -394,7 +394,7 @@ std::size_t CountBreaksWith(const unsigned char* text, std::size_t size) {
     std::size_t p = 0;
     // The byte after each one is read too, so a whole vector needs one byte past it.
     for (; size - p >= V::kWidth; p += V::kWidth) {
-        if (p % kBlock == 0) PrefetchAhead(text, size, p);
+        if (p % kScanBlock == 0) PrefetchAhead(text, size, p);
         const auto v = V::Load(text + p);
         const std::uint32_t lfBits = V::Bits(V::Eq(v, lf));
         const std::uint32_t crBits = V::Bits(V::Eq(v, cr));
@@ -414,7 +414,7 @@ std::size_t ListAnyWith(const unsigned char* text, std::size_t size, unsigned ch
     std::size_t count = 0;
     std::size_t p = 0;
     for (; size - p >= V::kWidth; p += V::kWidth) {
-        if (p % kBlock == 0) PrefetchAhead(text, size, p);
+        if (p % kScanBlock == 0) PrefetchAhead(text, size, p);
         const auto v = V::Load(text + p);
         auto bits = V::Bits(V::Or(V::Or(V::Eq(v, va), V::Eq(v, vb)), V::Eq(v, vc)));
         for (; bits != 0; bits &= bits - 1)
