@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TextEncoding.h"
+#include "internal/Assert.h"
 #include "internal/Parallel.h"
 #include "internal/Scan.h"
 #include "internal/SystemFile.h"
@@ -207,32 +208,31 @@ void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size
     });
 }
 
-void SurveyText(TText& text, std::size_t threads) {
+void SurveyText(TText& text, std::size_t threads, std::size_t blocksPerRun) {
+    LUMARO_ASSERT(blocksPerRun != 0);
     const char* const bytes = text.buffer.Data();
     const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
     std::vector<std::size_t> zeroAt(blocks);  // in each block, or its end
     text.blockLines.assign(blocks, 0);
     if (threads == 0) threads = text.size < kMinParallelLoadBytes ? 1 : parallel::CoreCount();
-    // A thread takes this many blocks at a time.
-    constexpr std::size_t kBlocksPerRun = 256;
-    const std::size_t runs = (blocks + kBlocksPerRun - 1) / kBlocksPerRun;
+    const std::size_t runs = (blocks + blocksPerRun - 1) / blocksPerRun;
     // Each run checks UTF-8 on its own, from a character's start after its first block's start
     // (PastContinuationBytes), up to where the next run's check starts.
     const auto checkFrom = [&](std::size_t run) -> std::size_t {
-        const std::size_t at = std::min(text.size, run * kBlocksPerRun * TText::kLineBlock);
+        const std::size_t at = std::min(text.size, run * blocksPerRun * TText::kLineBlock);
         if (run == 0) return 0;
         return static_cast<std::size_t>(PastContinuationBytes(bytes + at, bytes + text.size) -
                                         bytes);
     };
     std::vector<unsigned char> runIsUtf8(runs);
     parallel::ForEachPart(runs, threads, [&](std::size_t run) {
-        const std::size_t endBlock = std::min(blocks, (run + 1) * kBlocksPerRun);
+        const std::size_t endBlock = std::min(blocks, (run + 1) * blocksPerRun);
         const std::size_t from = checkFrom(run);
         const std::size_t to = checkFrom(run + 1);
         // Each block is checked while it is in the cache, up to the first zero byte.
         TUtf8Check check;
         bool ended = false;
-        for (std::size_t block = run * kBlocksPerRun; block < endBlock; ++block) {
+        for (std::size_t block = run * blocksPerRun; block < endBlock; ++block) {
             const std::size_t start = block * TText::kLineBlock;
             const std::size_t length = std::min(TText::kLineBlock, text.size - start);
             const void* zero = std::memchr(bytes + start, 0, length);
@@ -254,7 +254,7 @@ void SurveyText(TText& text, std::size_t threads) {
     text.encoding = TTextEncoding::Utf8;
     for (std::size_t block = 0; block < blocks; ++block) {
         text.maxLines += text.blockLines[block];
-        if (block % kBlocksPerRun == 0 && !runIsUtf8[block / kBlocksPerRun])
+        if (block % blocksPerRun == 0 && !runIsUtf8[block / blocksPerRun])
             text.encoding = TTextEncoding::CodePage;
         if (zeroAt[block] < std::min(text.size, (block + 1) * TText::kLineBlock)) {
             // Nothing from the first zero byte on belongs to the text.

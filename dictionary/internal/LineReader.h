@@ -31,9 +31,9 @@ void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size
 
 // Cuts text.buffer[0, text.size) at its first zero byte, counts the lines that start in each
 // block of what is left and checks whether it is UTF-8, on several threads for a large text (on
-// `threads`, where that is not 0); sets text.size, blockLines, maxLines, which is then the number
-// of lines, and encoding.
-void SurveyText(TText& text, std::size_t threads = 0);
+// `threads`, where that is not 0), each taking runs of `blocksPerRun` blocks, each run checked on
+// its own; sets text.size, blockLines, maxLines, which is then the number of lines, and encoding.
+void SurveyText(TText& text, std::size_t threads = 0, std::size_t blocksPerRun = 256);
 
 // The text in UTF-8, converted from the system's code page (CodePageToUtf8) on several threads for
 // a large text (on `threads`, where that is not 0), and surveyed again. Throws

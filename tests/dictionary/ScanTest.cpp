@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AllLines.h"
 #include "PlainRules.h"
 
 namespace {
@@ -52,27 +53,11 @@ class ScanBuild : public ::testing::TestWithParam<TInstructionSet> {
     // to stop and go on many times. The same scan writing entries must find the same lines.
     std::vector<std::size_t> FindAllLines(const std::string& text,
                                           const std::string& needle) const {
-        const scan::TFoldedNeedle folded(needle);
-        std::vector<std::size_t> found;
-        scan::TLineCursor cursor;
-        std::size_t lines[64];
-        while (cursor.position < text.size()) {
-            const std::size_t n =
-                kernels_->findLines(text.data(), text.size(), folded.View(), cursor, lines, 64);
-            found.insert(found.end(), lines, lines + n);
-        }
         const std::vector<TKeyValue> entries(std::count(text.begin(), text.end(), '\n'));
-        std::vector<std::size_t> foundEntries;
-        cursor = {};
-        const TKeyValue* written[64];
-        while (cursor.position < text.size()) {
-            const std::size_t n = kernels_->findEntries(text.data(), text.size(), folded.View(),
-                                                        cursor, entries.data(), written, 64);
-            for (std::size_t i = 0; i < n; ++i)
-                foundEntries.push_back(static_cast<std::size_t>(written[i] - entries.data()));
-        }
-        EXPECT_EQ(foundEntries, found) << "entries written differ from the lines";
-        return found;
+        const scanned::TFoundLines found =
+            scanned::AllLines(*kernels_, text, needle, entries.data());
+        EXPECT_EQ(found.entries, found.lines) << "entries written differ from the lines";
+        return found.lines;
     }
 
     const scan::TScanKernels* kernels_ = nullptr;

@@ -59,6 +59,33 @@ inline std::vector<std::size_t> Filter(const TDictionary& dictionary, std::strin
     return found;
 }
 
+// Whether each entry is a view into the layout the search reads: keys, and values, in entry
+// order, each followed by a line feed that neither holds, nor a zero byte. With
+// `zerosBetweenParts`, zero bytes may stand before a value, as between the parts of a text split
+// on several threads.
+inline bool FollowsTheLayout(const TDictionary& dictionary, bool zerosBetweenParts) {
+    const std::string_view keys = dictionary.Keys();
+    const std::string_view values = dictionary.Values();
+    std::size_t keyAt = 0;
+    std::size_t valueAt = 0;
+    for (const TKeyValue& entry : dictionary.Entries()) {
+        if (entry.Key.find_first_of(std::string_view(":\r\n\0", 4)) != std::string_view::npos ||
+            entry.Value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
+            entry.Key.size() + entry.Value.size() > 4096)
+            return false;
+        while (zerosBetweenParts && valueAt < values.size() && values[valueAt] == '\0') ++valueAt;
+        if (entry.Key.data() != keys.data() + keyAt ||
+            entry.Value.data() != values.data() + valueAt)
+            return false;
+        keyAt += entry.Key.size() + 1;
+        valueAt += entry.Value.size() + 1;
+        if (keyAt > keys.size() || valueAt > values.size() || keys[keyAt - 1] != '\n' ||
+            values[valueAt - 1] != '\n')
+            return false;
+    }
+    return keyAt == keys.size() && valueAt == values.size();
+}
+
 // UTF-8 by its definition, a character at a time.
 inline bool IsUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
