@@ -10,12 +10,16 @@
 #include <cstdlib>
 
 namespace lumaro {
+// Internal linkage, so that a copy built for an instruction set (ScanAvx2.cpp) is never the one
+// that another translation unit calls.
+namespace {
 
 [[noreturn]] inline void FailedAssert(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: assertion failed: %s\n", file, line, condition);
     std::abort();
 }
 
+}  // namespace
 }  // namespace lumaro
 
 #define LUMARO_ASSERT(condition) \

@@ -195,4 +195,21 @@ TEST(ScanKernels, TheChosenTableIsOneOfTheBuildsAndEachIsNamedForItsSet) {
     EXPECT_NE(scan::KernelsFor(TInstructionSet::Portable), nullptr);
 }
 
+#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+// The line scan's preconditions stop a debug or sanitizer build, on every table.
+TEST(ScanKernelsDeathTest, ALineScanWithoutRoomForABlockStops) {
+    const std::string text = "ab\n";
+    const scan::TFoldedNeedle needle("a");
+    std::size_t lines[63];
+    for (const TInstructionSet set : scan::kInstructionSets) {
+        const scan::TScanKernels* kernels = scan::KernelsFor(set);
+        if (!kernels) continue;
+        SCOPED_TRACE(kernels->name);
+        scan::TLineCursor cursor;
+        EXPECT_DEATH(kernels->findLines(text.data(), text.size(), needle.View(), cursor, lines, 63),
+                     "room >= kScanBlock");
+    }
+}
+#endif
+
 }  // namespace
