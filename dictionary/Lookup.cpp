@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "internal/LookupWith.h"
 #include "internal/Parallel.h"
 #include "internal/Scan.h"
 
@@ -74,8 +75,8 @@ TFieldCut CutField(const TDictionary& dictionary, TField field, std::size_t thre
 }
 
 // The entries whose field, line j of `fields`, contains `needle`, on one thread.
-TResultList FindAlone(std::span<const TKeyValue> entries, std::string_view fields,
-                      const scan::TNeedle& needle) {
+TResultList FindAlone(const scan::TScanKernels& kernels, std::span<const TKeyValue> entries,
+                      std::string_view fields, const scan::TNeedle& needle) {
     TResultList result;
     // The scan writes into the result itself, a stretch of room at a time, rather than into a
     // buffer of its own that would then be copied. Capacity for every entry and one stretch
@@ -83,7 +84,7 @@ TResultList FindAlone(std::span<const TKeyValue> entries, std::string_view field
     // pages of capacity it does not reach.
     constexpr std::size_t kRoom = 1024;
     result.reserve(entries.size() + kRoom);
-    const auto findEntries = scan::Kernels().findEntries;
+    const auto findEntries = kernels.findEntries;
     scan::TLineCursor cursor;
     while (cursor.position < fields.size()) {
         const std::size_t size = result.size();
@@ -98,8 +99,9 @@ TResultList FindAlone(std::span<const TKeyValue> entries, std::string_view field
 // The same over the parts of `cut`, on its threads. Each part writes its matches to a stretch
 // of its own in a buffer with room for every entry; once all are done, the stretches are joined,
 // in entry order, into the result.
-TResultList FindOnThreads(std::span<const TKeyValue> entries, std::string_view fields,
-                          const scan::TNeedle& needle, const TFieldCut& cut) {
+TResultList FindOnThreads(const scan::TScanKernels& kernels, std::span<const TKeyValue> entries,
+                          std::string_view fields, const scan::TNeedle& needle,
+                          const TFieldCut& cut) {
     const std::size_t parts = cut.Parts();
     const auto found =
         std::make_unique_for_overwrite<const TKeyValue*[]>(entries.size() + parts * kScanSlack);
@@ -107,7 +109,7 @@ TResultList FindOnThreads(std::span<const TKeyValue> entries, std::string_view f
         return found.get() + cut.first[p] + p * kScanSlack;
     };
     std::vector<std::size_t> counts(parts);
-    const auto findEntries = scan::Kernels().findEntries;
+    const auto findEntries = kernels.findEntries;
     parallel::ForEachPart(parts, cut.threads, [&](std::size_t p) {
         const std::size_t lines = cut.first[p + 1] - cut.first[p];
         const std::size_t size = cut.start[p + 1] - cut.start[p];
@@ -136,16 +138,22 @@ TResultList FindOnThreads(std::span<const TKeyValue> entries, std::string_view f
 
 }  // namespace
 
-TResultList FindInField(const TDictionary& dictionary, TField field, std::string_view text,
-                        std::size_t threads) {
+TResultList FindInFieldWith(const scan::TScanKernels& kernels, const TDictionary& dictionary,
+                            TField field, std::string_view text, std::size_t threads) {
     // No field holds a line break, and one in the text would match across two fields; nor a
     // zero byte, of which the bytes between the parts of a text split on threads are made.
     if (text.find_first_of(std::string_view("\n\0", 2)) != std::string_view::npos) return {};
     const scan::TFoldedNeedle needle(text);
     const TFieldCut cut = CutField(dictionary, field, threads);
     if (cut.Parts() == 1)
-        return FindAlone(dictionary.Entries(), FieldsOf(dictionary, field), needle.View());
-    return FindOnThreads(dictionary.Entries(), FieldsOf(dictionary, field), needle.View(), cut);
+        return FindAlone(kernels, dictionary.Entries(), FieldsOf(dictionary, field), needle.View());
+    return FindOnThreads(kernels, dictionary.Entries(), FieldsOf(dictionary, field), needle.View(),
+                         cut);
+}
+
+TResultList FindInField(const TDictionary& dictionary, TField field, std::string_view text,
+                        std::size_t threads) {
+    return FindInFieldWith(scan::Kernels(), dictionary, field, text, threads);
 }
 
 TSearchParts SearchParts(const TDictionary& dictionary, TField field, std::size_t threads) {

@@ -21,13 +21,6 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-std::vector<std::size_t> Positions(const TResultList& result, const TDictionary& dictionary) {
-    std::vector<std::size_t> positions;
-    for (const TKeyValue* entry : result)
-        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
-    return positions;
-}
-
 // The lines of `fields` that hold `text`, by each of the table's line scans.
 void CheckLineScans(const scan::TScanKernels& kernels, const TDictionary& dictionary,
                     std::string_view fields, std::string_view text,
@@ -80,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.empty()) {
         Check(FilterByKey(dictionary, text).size() == dictionary.Count());
     } else {
-        Check(Positions(FilterByKey(dictionary, text), dictionary) ==
+        Check(plain::Positions(FilterByKey(dictionary, text), dictionary) ==
               plain::Filter(dictionary, text, false));
-        Check(Positions(FilterByValue(dictionary, text), dictionary) ==
+        Check(plain::Positions(FilterByValue(dictionary, text), dictionary) ==
               plain::Filter(dictionary, text, true));
     }
 

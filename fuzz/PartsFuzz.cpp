@@ -22,13 +22,6 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-std::vector<std::size_t> Positions(const TResultList& result, const TDictionary& dictionary) {
-    std::vector<std::size_t> positions;
-    for (const TKeyValue* entry : result)
-        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
-    return positions;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (text.empty()) return 0;
     for (const TField field : {TField::Key, TField::Value})
-        Check(Positions(FindInField(dictionary, field, text, threads), dictionary) ==
+        Check(plain::Positions(FindInField(dictionary, field, text, threads), dictionary) ==
               plain::Filter(dictionary, text, field == TField::Value));
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "PlainRules.h"
 #include "internal/LineReader.h"
+#include "internal/LookupWith.h"
 #include "internal/Parallel.h"
 
 namespace {
@@ -20,13 +21,6 @@ std::unique_ptr<TDictionary> DictionaryOf(std::string_view bytes) {
     TMemoryFile file(bytes);
     AppendText(*dictionary, ReadText(file, kLineReaderCapacity));
     return dictionary;
-}
-
-std::vector<std::size_t> Positions(const TResultList& result, const TDictionary& dictionary) {
-    std::vector<std::size_t> positions;
-    for (const TKeyValue* entry : result)
-        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
-    return positions;
 }
 
 class Lookup : public ::testing::Test {
@@ -75,15 +69,27 @@ TEST_F(Lookup, FiltersAsTheRulesSay) {
         SCOPED_TRACE(row.name);
         const TResultList result = row.byValue ? FilterByValue(*dictionary_, row.text)
                                                : FilterByKey(*dictionary_, row.text);
-        EXPECT_EQ(Positions(result, *dictionary_), row.found);
+        EXPECT_EQ(plain::Positions(result, *dictionary_), row.found);
+        // The same on every table of scans this processor runs, on one thread and in parts.
+        const TField field = row.byValue ? TField::Value : TField::Key;
+        for (const scan::TInstructionSet set : scan::kInstructionSets) {
+            const scan::TScanKernels* kernels = scan::KernelsFor(set);
+            if (!kernels) continue;
+            for (const std::size_t threads : {1, 3})
+                EXPECT_EQ(plain::Positions(
+                              FindInFieldWith(*kernels, *dictionary_, field, row.text, threads),
+                              *dictionary_),
+                          row.found)
+                    << kernels->name << " on " << threads << " threads";
+        }
     }
 }
 
 TEST_F(Lookup, EmptyTextListsEverything) {
     const std::vector<std::size_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
-    EXPECT_EQ(Positions(ListAll(*dictionary_), *dictionary_), all);
-    EXPECT_EQ(Positions(FilterByKey(*dictionary_, ""), *dictionary_), all);
-    EXPECT_EQ(Positions(FilterByValue(*dictionary_, ""), *dictionary_), all);
+    EXPECT_EQ(plain::Positions(ListAll(*dictionary_), *dictionary_), all);
+    EXPECT_EQ(plain::Positions(FilterByKey(*dictionary_, ""), *dictionary_), all);
+    EXPECT_EQ(plain::Positions(FilterByValue(*dictionary_, ""), *dictionary_), all);
     EXPECT_EQ(ListAll(*dictionary_)[5]->Key, "");
 }
 
@@ -103,12 +109,12 @@ TEST(FindInField, EveryNumberOfThreadsFindsTheSameEntriesInOrder) {
             const auto byValue = plain::Filter(dictionary, text, true);
             for (const std::size_t threads : {1, 2, 3, 7, 16, 64}) {
                 SCOPED_TRACE(threads);
-                EXPECT_EQ(
-                    Positions(FindInField(dictionary, TField::Key, text, threads), dictionary),
-                    byKey);
-                EXPECT_EQ(
-                    Positions(FindInField(dictionary, TField::Value, text, threads), dictionary),
-                    byValue);
+                EXPECT_EQ(plain::Positions(FindInField(dictionary, TField::Key, text, threads),
+                                           dictionary),
+                          byKey);
+                EXPECT_EQ(plain::Positions(FindInField(dictionary, TField::Value, text, threads),
+                                           dictionary),
+                          byValue);
             }
         }
     }
@@ -167,9 +173,9 @@ TEST(LookupAgreesWithThePlainRule, OnGeneratedDictionaries) {
             }
             SCOPED_TRACE(::testing::Message()
                          << "round " << round << " text " << ::testing::PrintToString(text));
-            EXPECT_EQ(Positions(FilterByKey(*dictionary, text), *dictionary),
+            EXPECT_EQ(plain::Positions(FilterByKey(*dictionary, text), *dictionary),
                       plain::Filter(*dictionary, text, false));
-            EXPECT_EQ(Positions(FilterByValue(*dictionary, text), *dictionary),
+            EXPECT_EQ(plain::Positions(FilterByValue(*dictionary, text), *dictionary),
                       plain::Filter(*dictionary, text, true));
         }
     }
@@ -200,9 +206,9 @@ TEST(OnEveryCore, ALargeDictionaryLoadsAndIsSearchedAsThePlainRulesSay) {
     EXPECT_EQ(SearchParts(*dictionary, TField::Value).threads, parallel::CoreCount());
     for (const std::string text : {"e", "QUARTZ", "\xC3\xA9t\xC3\xA9 ab", "vorpalx"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(Positions(FilterByKey(*dictionary, text), *dictionary),
+        EXPECT_EQ(plain::Positions(FilterByKey(*dictionary, text), *dictionary),
                   plain::Filter(*dictionary, text, false));
-        EXPECT_EQ(Positions(FilterByValue(*dictionary, text), *dictionary),
+        EXPECT_EQ(plain::Positions(FilterByValue(*dictionary, text), *dictionary),
                   plain::Filter(*dictionary, text, true));
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Dictionary.h"
+#include "Lookup.h"
 
 namespace plain {
 
@@ -57,6 +58,15 @@ inline std::vector<std::size_t> Filter(const TDictionary& dictionary, std::strin
     for (std::size_t i = 0; i < dictionary.Count(); ++i)
         if (Contains(byValue ? dictionary[i].Value : dictionary[i].Key, text)) found.push_back(i);
     return found;
+}
+
+// The positions in `dictionary` of the entries of `result`, to compare with Filter's.
+inline std::vector<std::size_t> Positions(const TResultList& result,
+                                          const TDictionary& dictionary) {
+    std::vector<std::size_t> positions;
+    for (const TKeyValue* entry : result)
+        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
+    return positions;
 }
 
 // Whether each entry is a view into the layout the search reads: keys, and values, in entry
