@@ -14,18 +14,23 @@
 //         hit = whether the line that goes on into the next block holds a match
 //     the last bytes, fewer than a block, one at a time
 //
-// What makes it fast, each at the step named:
-//   - Probes (TProbes): up to three of the needle's rarest bytes compared a vector at a time;
-//     most positions fail at once, and a needle of up to three bytes needs no check beyond.
-//   - The borrow (MatchedLineEnds): subtracting the hits from the ends borrows through each line
-//     that holds one and clears its end, for every line of the block in a few instructions.
-//   - The quiet run (SkipQuietRun): a block without a candidate only has its line ends counted,
-//     one per byte lane, and summed once before a lane could pass 255.
+// What makes it fast, each at the step of that name in FindLinesWithProbes:
+//   - The probes: up to three of the needle's rarest bytes (TFoldedNeedle) compared a vector at
+//     a time; most positions fail at once, and a needle of up to three bytes needs no check
+//     beyond them.
+//   - The matched line ends (MatchedLineEnds): subtracting the hits from the ends borrows through
+//     each line that holds one and clears its end, for every line of a block at once.
+//   - The quiet run: a block without a candidate only has its line ends counted, one per byte
+//     lane, and summed before a lane could pass 255.
 //   - Dense and sparse stretches: a sparse one skips blocks with nothing to look at; where that
 //     choice would change from block to block, a dense one goes through every block alike.
-//   - The writing of lines (WriteMatchedLines): no branch per line, a table for eight lines at a
-//     time where pext is fast.
+//   - The writing of lines: no branch per line; a table for eight lines at a time where pext is
+//     fast (WriteEightLines).
 //   - Reading ahead (PrefetchAhead), which keeps one core from waiting on memory.
+//
+// The loop is one function on purpose: each of these steps as a function of its own, even one
+// always inlined, gave other generated code and a single-core search up to a tenth slower
+// ("the" over 150 MB, ten rounds side by side); the matched line ends alone give the same code.
 #ifndef LUMARO_DICTIONARY_INTERNAL_SCANKERNELS_H
 #define LUMARO_DICTIONARY_INTERNAL_SCANKERNELS_H
 
@@ -214,111 +219,6 @@ inline std::size_t LineInBlock(std::uint64_t ends, std::uint64_t matchedEnds) {
     return BitCount64(ends & ~matchedEnds & (matchedEnds - 1));
 }
 
-// The line scan's steps, in the order FindLinesWithProbes takes them, each inlined into it as the
-// lambdas they once were.
-
-// The needle's probes, copied, so that writing `lines` cannot change them as far as the
-// compiler knows.
-template <class V, std::size_t kProbes>
-struct TProbes {
-    using Vec = typename V::Vec;
-    const unsigned char* at[kProbes];
-    Vec values[kProbes];
-    Vec masks[kProbes];
-
-    TProbes(const unsigned char* text, const scan::TNeedle& needle) {
-        for (std::size_t k = 0; k < kProbes; ++k) {
-            at[k] = text + needle.probes[k];
-            values[k] = V::Splat(needle.value[needle.probes[k]]);
-            masks[k] = V::Splat(needle.orMask[needle.probes[k]]);
-        }
-    }
-
-    // The comparisons for the candidates from `p` on, one vector's width of them.
-    [[gnu::always_inline]] Vec MatchAt(std::size_t p) const {
-        Vec match = V::Eq(V::Or(V::Load(at[0] + p), masks[0]), values[0]);
-        for (std::size_t k = 1; k < kProbes; ++k)
-            match = V::And(match, V::Eq(V::Or(V::Load(at[k] + p), masks[k]), values[k]));
-        return match;
-    }
-
-    // Whether any position of the block at `p` is a candidate.
-    [[gnu::always_inline]] bool AnyInBlock(std::size_t p) const {
-        Vec any = V::Zero();
-        for (std::size_t v = 0; v < kScanBlock / V::kWidth; ++v)
-            any = V::Or(any, MatchAt(p + v * V::kWidth));
-        return V::Any(any);
-    }
-};
-
-// The comparisons of one block, a vector at a time, and whether any of them holds.
-template <class V>
-struct TBlockVectors {
-    typename V::Vec of[kScanBlock / V::kWidth];
-    typename V::Vec any;
-
-    [[gnu::always_inline]] std::uint64_t Bits() const {
-        return BlockBits<V>([&](std::size_t i) { return of[i / V::kWidth]; });
-    }
-};
-
-template <class V>
-[[gnu::always_inline]] inline TBlockVectors<V> LineEndsIn(const unsigned char* block) {
-    TBlockVectors<V> ends;
-    ends.any = V::Zero();
-    for (std::size_t v = 0; v < kScanBlock / V::kWidth; ++v) {
-        ends.of[v] = V::Eq(V::Load(block + v * V::kWidth), V::Splat('\n'));
-        ends.any = V::Or(ends.any, ends.of[v]);
-    }
-    return ends;
-}
-
-template <class V, std::size_t kProbes>
-[[gnu::always_inline]] inline TBlockVectors<V> CandidatesIn(const TProbes<V, kProbes>& probes,
-                                                            std::size_t p) {
-    TBlockVectors<V> candidates;
-    candidates.any = V::Zero();
-    for (std::size_t v = 0; v < kScanBlock / V::kWidth; ++v) {
-        candidates.of[v] = probes.MatchAt(p + v * V::kWidth);
-        candidates.any = V::Or(candidates.any, candidates.of[v]);
-    }
-    return candidates;
-}
-
-// The line ends of blocks without a candidate, counted one per byte lane and summed into a line
-// number before any lane could pass 255.
-template <class V>
-struct TQuietLineEnds {
-    static constexpr std::size_t kMostBlocks = 255 / (kScanBlock / V::kWidth);
-    typename V::Vec lanes = V::Zero();
-    std::size_t blocks = 0;
-
-    [[gnu::always_inline]] std::size_t Sum() {
-        const std::size_t sum = V::SumBytes(lanes);
-        lanes = V::Zero();
-        blocks = 0;
-        return sum;
-    }
-};
-
-// The quiet run: from the block at `p`, which has no candidate and lies in a line without a
-// match, to the next block with a candidate, or `end`. Its line ends are only counted.
-template <class V, std::size_t kProbes>
-[[gnu::always_inline]] inline void SkipQuietRun(const unsigned char* text, std::size_t size,
-                                                const TProbes<V, kProbes>& probes, std::size_t end,
-                                                std::size_t& p, std::size_t& line,
-                                                TQuietLineEnds<V>& quiet) {
-    do {
-        if (quiet.blocks == TQuietLineEnds<V>::kMostBlocks) line += quiet.Sum();
-        for (std::size_t v = 0; v < kScanBlock / V::kWidth; ++v)
-            quiet.lanes =
-                V::Sub(quiet.lanes, V::Eq(V::Load(text + p + v * V::kWidth), V::Splat('\n')));
-        ++quiet.blocks;
-        p += kScanBlock;
-        PrefetchAhead(text, size, p);
-    } while (p < end && !probes.AnyInBlock(p));
-}
-
 // The matched line ends: of a block's `ends`, those of lines that hold one of `hits`, where
 // `hit` tells whether the line that began before the block holds a match; `hit` becomes whether
 // the line that goes on into the next block does.
@@ -326,49 +226,16 @@ template <class V, std::size_t kProbes>
 // No match holds a line end, so each lies before the end of its own line. Taking the matches
 // from the ends borrows from, and so clears, exactly the ends of lines that hold one; what
 // borrows past the block's last end is a match in the line that goes on.
-[[gnu::always_inline]] inline std::uint64_t MatchedLineEnds(std::uint64_t ends, std::uint64_t hits,
-                                                            bool& hit) {
+inline std::uint64_t MatchedLineEnds(std::uint64_t ends, std::uint64_t hits, bool& hit) {
     // A line that began before the block and holds a match counts as one at its first byte.
     hits |= std::uint64_t{hit};
+    const std::uint64_t matchedEnds = ends & ~(ends - hits);
     hit = ends < hits;
-    return ends & ~(ends - hits);
+    return matchedEnds;
 }
 
-// The writing of lines: origin + (line + j) for each line j of the block whose end is one of
-// `matchedEnds`, at `out`; returns how many. No branch per line: the numbers are written past
-// the count when there are fewer, which the room for a whole block allows; two where the block
-// ends at most two lines, as in long lines, else eight, and one at a time beyond that. Which of
-// the two a block takes follows the length of the lines, and so is rarely mispredicted.
-template <class V, class TOut>
-[[gnu::always_inline]] inline std::size_t WriteMatchedLines(TOut* out, TOut origin,
-                                                            std::size_t line, std::uint64_t ends,
-                                                            std::uint64_t matchedEnds) {
-    const std::size_t endCount = BitCount64(ends);
-    if constexpr (V::kPacksLineBits) {
-        if (endCount > 2) {
-            // Bit j of lineBits tells whether the block's line j holds a match; eight lines at a
-            // time go through the table, which costs the same for any number of hits.
-            std::uint64_t lineBits = _pext_u64(matchedEnds, ends);
-            std::size_t count = 0;
-            for (std::size_t j = 0; j < endCount; j += 8, lineBits >>= 8)
-                count += WriteEightLines(out + count, origin + (line + j), lineBits);
-            return count;
-        }
-    }
-    const std::size_t found = BitCount64(matchedEnds);
-    for (std::size_t k = 0; k < 2; ++k, matchedEnds &= matchedEnds - 1)
-        out[k] = origin + (line + LineInBlock(ends, matchedEnds));
-    if (endCount > 2) {
-        for (std::size_t k = 2; k < 8; ++k, matchedEnds &= matchedEnds - 1)
-            out[k] = origin + (line + LineInBlock(ends, matchedEnds));
-        for (std::size_t k = 8; matchedEnds != 0; ++k, matchedEnds &= matchedEnds - 1)
-            out[k] = origin + (line + LineInBlock(ends, matchedEnds));
-    }
-    return found;
-}
-
-// The line scan: see the outline at the head of this file. What it writes for line j is
-// origin + j: the line number itself, or the line's entry.
+// The line scan, as the outline at the head of this file has it; its steps are marked by name.
+// What it writes for line j is origin + j: the line number itself, or the line's entry.
 template <class V, std::size_t kProbes, bool kCheckWhole, class TOut>
 std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
                                 const scan::TNeedle& needle, scan::TLineCursor& cursor, TOut origin,
@@ -376,13 +243,42 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
     LUMARO_ASSERT(needle.size != 0 && needle.probeCount == kProbes);
     LUMARO_ASSERT(std::memchr(needle.value, '\n', needle.size) == nullptr);
     LUMARO_ASSERT(room >= kScanBlock && cursor.position <= size);
-    const TProbes<V, kProbes> probes(text, needle);
+    using Vec = typename V::Vec;
+    constexpr std::size_t kVectors = kScanBlock / V::kWidth;
+    const std::size_t length = needle.size;
+    // Copies, so that writing `lines` cannot change them as far as the compiler knows.
+    const unsigned char* probeAt[kProbes];
+    Vec values[kProbes];
+    Vec masks[kProbes];
+    for (std::size_t k = 0; k < kProbes; ++k) {
+        probeAt[k] = text + needle.probes[k];
+        values[k] = V::Splat(needle.value[needle.probes[k]]);
+        masks[k] = V::Splat(needle.orMask[needle.probes[k]]);
+    }
+    const Vec lineEnd = V::Splat('\n');
     std::size_t p = cursor.position;
     std::size_t line = cursor.line;
     bool hit = cursor.hit;
     std::size_t count = 0;
-    TQuietLineEnds<V> quiet;
-    const std::size_t length = needle.size;  // a copy, as the probes are
+    // The probes: their comparisons for the candidates from `at` on, one vector's width of them.
+    const auto probesMatchAt = [&](std::size_t at) {
+        Vec match = V::Eq(V::Or(V::Load(probeAt[0] + at), masks[0]), values[0]);
+        for (std::size_t k = 1; k < kProbes; ++k)
+            match = V::And(match, V::Eq(V::Or(V::Load(probeAt[k] + at), masks[k]), values[k]));
+        return match;
+    };
+    const auto anyCandidateAt = [&](std::size_t at) {
+        Vec any = V::Zero();
+        for (std::size_t v = 0; v < kVectors; ++v)
+            any = V::Or(any, probesMatchAt(at + v * V::kWidth));
+        return V::Any(any);
+    };
+    const auto isLineEnd = [&](std::size_t i) { return V::Eq(V::Load(text + p + i), lineEnd); };
+    // Blocks without a candidate are most of a rare text's: their line ends are only counted, one
+    // per byte lane, and summed before any lane could pass 255.
+    Vec quietEnds = V::Zero();
+    std::size_t quietBlocks = 0;
+    constexpr std::size_t kMostQuietBlocks = 255 / kVectors;
     // Each block has the needle's length of text after every candidate, and the room to write a
     // number for each of the at most kScanBlock lines it ends.
     const std::size_t reach = kScanBlock + length - 1;
@@ -397,34 +293,90 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
         constexpr bool kDense = decltype(dense)::value;
         while (p < end && count <= roomEnd) {
             PrefetchAhead(text, size, p);
-            const TBlockVectors<V> ends = LineEndsIn<V>(text + p);
+            Vec endsAt[kVectors];
+            Vec anyEnd = V::Zero();
+            for (std::size_t v = 0; v < kVectors; ++v) {
+                endsAt[v] = isLineEnd(v * V::kWidth);
+                anyEnd = V::Or(anyEnd, endsAt[v]);
+            }
             // The rest of a line that already holds a match needs no look until its end.
             if constexpr (!kDense) {
-                if (hit & !V::Any(ends.any)) {
+                if (hit & !V::Any(anyEnd)) {
                     p += kScanBlock;
                     continue;
                 }
             }
-            const TBlockVectors<V> candidates = CandidatesIn(probes, p);
-            if constexpr (!kDense) {
-                if (!hit & !V::Any(candidates.any)) {
-                    SkipQuietRun(text, size, probes, end, p, line, quiet);
+            Vec candidates[kVectors];
+            Vec anyCandidate = V::Zero();
+            for (std::size_t v = 0; v < kVectors; ++v) {
+                candidates[v] = probesMatchAt(p + v * V::kWidth);
+                anyCandidate = V::Or(anyCandidate, candidates[v]);
+            }
+            if constexpr (!kDense)
+                if (!hit & !V::Any(anyCandidate)) {
+                    // The quiet run: such blocks come in runs, gone through here with nothing
+                    // else to look at.
+                    do {
+                        if (quietBlocks == kMostQuietBlocks) {
+                            line += V::SumBytes(quietEnds);
+                            quietEnds = V::Zero();
+                            quietBlocks = 0;
+                        }
+                        for (std::size_t v = 0; v < kVectors; ++v)
+                            quietEnds = V::Sub(quietEnds, isLineEnd(v * V::kWidth));
+                        ++quietBlocks;
+                        p += kScanBlock;
+                        PrefetchAhead(text, size, p);
+                    } while (p < end && !anyCandidateAt(p));
                     continue;
                 }
-                if (quiet.blocks != 0) line += quiet.Sum();
+            if (!kDense && quietBlocks != 0) {
+                line += V::SumBytes(quietEnds);
+                quietEnds = V::Zero();
+                quietBlocks = 0;
             }
-            const std::uint64_t endBits = ends.Bits();
-            std::uint64_t hits = candidates.Bits();
+            const std::uint64_t ends =
+                BlockBits<V>([&](std::size_t i) { return endsAt[i / V::kWidth]; });
+            std::uint64_t hits =
+                BlockBits<V>([&](std::size_t i) { return candidates[i / V::kWidth]; });
             if constexpr (kCheckWhole)
                 for (std::uint64_t bits = hits; bits != 0; bits &= bits - 1)
                     if (!MatchesAt(text + p + LowestBit64(bits), needle))
                         hits &= ~(std::uint64_t{1} << LowestBit64(bits));
-            const std::uint64_t matchedEnds = MatchedLineEnds(endBits, hits, hit);
-            count += WriteMatchedLines<V>(lines + count, origin, line, endBits, matchedEnds);
-            line += BitCount64(endBits);
+            std::uint64_t matchedEnds = MatchedLineEnds(ends, hits, hit);
+            // The writing of lines: without a branch per line, past `count` when there are fewer,
+            // which the room for a whole block allows: two where the block ends at most two lines,
+            // as in long lines, else eight, and one at a time beyond that. Which of the two a block
+            // takes follows the length of the lines, and so is rarely mispredicted.
+            const std::size_t endCount = BitCount64(ends);
+            if constexpr (V::kPacksLineBits) {
+                if (endCount > 2) {
+                    // Bit j of lineBits tells whether the block's line j holds a match; eight lines
+                    // at a time go through the table, which costs the same for any number of hits.
+                    std::uint64_t lineBits = _pext_u64(matchedEnds, ends);
+                    for (std::size_t j = 0; j < endCount; j += 8, lineBits >>= 8)
+                        count += WriteEightLines(lines + count, origin + (line + j), lineBits);
+                    line += endCount;
+                    p += kScanBlock;
+                    continue;
+                }
+            }
+            const std::size_t found = BitCount64(matchedEnds);
+            for (std::size_t k = 0; k < 2; ++k, matchedEnds &= matchedEnds - 1)
+                lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
+            if (endCount > 2) {
+                for (std::size_t k = 2; k < 8; ++k, matchedEnds &= matchedEnds - 1)
+                    lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
+                for (std::size_t k = 8; matchedEnds != 0; ++k, matchedEnds &= matchedEnds - 1)
+                    lines[count + k] = origin + (line + LineInBlock(ends, matchedEnds));
+            }
+            count += found;
+            line += endCount;
             p += kScanBlock;
         }
-        line += quiet.Sum();
+        line += V::SumBytes(quietEnds);
+        quietEnds = V::Zero();
+        quietBlocks = 0;
     };
     bool dense = false;
     while (p < blocksEnd && count <= roomEnd) {
