@@ -10,16 +10,10 @@
 #           scripts/make-gcide.sh when missing)
 # ROUNDS    rounds, each timing both loads in turn, the first one first in odd rounds
 #           (default 4)
-set -euo pipefail
-export LC_ALL=C  # EPOCHREALTIME below with a decimal point
-repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/preamble.sh"
 revision="${1:-main}"
-file="${2:-$repo/build-bench/bench-data/gcide150.txt}"
+file="$(bench_file "${2:-$repo/build-bench/bench-data/gcide150.txt}")"
 rounds="${ROUNDS:-4}"
-
-"$repo/scripts/install-missing.sh" cmake g++ make qt6-base-dev libbenchmark-dev
-command -v python3 >/dev/null || "$repo/scripts/install-missing.sh" python3
-[ -f "$file" ] || "$repo/scripts/make-gcide.sh" "$file"
 
 other="$repo/build-bench/compare-$(git -C "$repo" rev-parse --short "$revision")"
 rm -rf "$other/source"
@@ -34,8 +28,6 @@ cmake --build "$other/build" --parallel "$(nproc)" --target DictionaryBench >/de
     cmake --build --preset bench --parallel "$(nproc)" --target DictionaryBench >/dev/null)
 
 cat "$file" >/dev/null  # every figure below is on the cached file
-
-source "$repo/bench/timing.sh"
 
 # Median load time in milliseconds, of five repetitions.
 load_ms() {

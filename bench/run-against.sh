@@ -10,17 +10,11 @@
 #                    scripts/make-gcide.sh when missing)
 # ROUNDS             runs of each benchmark program for each tree, in turns (default 3); the
 #                    median of a figure over them counts
-set -euo pipefail
-repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/preamble.sh"
 commit="${1:-main}"
-file="${LUMARO_BENCH_FILE:-$repo/build-bench/bench-data/gcide150.txt}"
+file="$(bench_file "${LUMARO_BENCH_FILE:-$repo/build-bench/bench-data/gcide150.txt}")"
 rounds="${ROUNDS:-3}"
 against="$repo/build-bench-against"
-
-"$repo/scripts/install-missing.sh" cmake g++ make libbenchmark-dev qt6-base-dev
-command -v python3 >/dev/null || "$repo/scripts/install-missing.sh" python3
-[ -f "$file" ] || "$repo/scripts/make-gcide.sh" "$file"
-file="$(cd "$(dirname "$file")" && pwd)/$(basename "$file")"
 
 rm -rf "$against/src"
 mkdir -p "$against/src" "$against/out"

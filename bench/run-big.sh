@@ -18,26 +18,17 @@
 #                    and its reference meet the host's slow and fast minutes alike
 # RUNS               rounds of cat, wc -l and the load, one run of each in turn; the median of
 #                    each counts (default 9)
-set -euo pipefail
-export LC_ALL=C  # EPOCHREALTIME below with a decimal point
-repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/preamble.sh"
 build="$repo/build-bench-big"
-file="${LUMARO_BENCH_FILE:-$build/bench-data/gcide1g.txt}"
+file="$(bench_file "${LUMARO_BENCH_FILE:-$build/bench-data/gcide1g.txt}" 1073741824 1)"
 repetitions="${REPETITIONS:-5}"
 runs="${RUNS:-9}"
 
-"$repo/scripts/install-missing.sh" cmake g++ make libbenchmark-dev qt6-base-dev
-command -v python3 >/dev/null || "$repo/scripts/install-missing.sh" python3
-[ -f "$file" ] || "$repo/scripts/make-gcide.sh" "$file" 1073741824 1
-file="$(cd "$(dirname "$file")" && pwd)/$(basename "$file")"
-
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
-    -DLUMARO_WITH_WINDOW=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel "${JOBS:-6}" --target DictionaryBench WindowBench LoadOnce
+# The preset bench-big: the bench preset's build in a folder of its own.
+(cd "$repo" && cmake --preset bench-big >/dev/null &&
+    cmake --build --preset bench-big --parallel "${JOBS:-6}" --target DictionaryBench WindowBench LoadOnce)
 
 cat "$file" >/dev/null  # every figure below is on the cached file
-
-source "$repo/bench/timing.sh"
 
 out="$build/bench-big"
 mkdir -p "$out"

@@ -8,27 +8,18 @@
 #                    scripts/make-gcide.sh when missing)
 # REPETITIONS        benchmark repetitions, of which the median counts (default 3)
 # RUNS               runs of each external command, of which the median counts (default 15)
-set -euo pipefail
-export LC_ALL=C  # EPOCHREALTIME below with a decimal point
-repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "$(dirname "$0")/preamble.sh" ripgrep
 build="$repo/build-bench"
-file="${LUMARO_BENCH_FILE:-$build/bench-data/gcide150.txt}"
+file="$(bench_file "${LUMARO_BENCH_FILE:-$build/bench-data/gcide150.txt}")"
 repetitions="${REPETITIONS:-3}"
 runs="${RUNS:-15}"
 texts=(e the quartz vorpal)  # as DictionaryBench.cpp searches them
-
-"$repo/scripts/install-missing.sh" cmake g++ make qt6-base-dev libbenchmark-dev ripgrep
-command -v python3 >/dev/null || "$repo/scripts/install-missing.sh" python3
-[ -f "$file" ] || "$repo/scripts/make-gcide.sh" "$file"
-file="$(cd "$(dirname "$file")" && pwd)/$(basename "$file")"
 
 # The preset configures the window's benchmark too, which needs Qt; only the core's is built.
 (cd "$repo" && cmake --preset bench >/dev/null && \
     cmake --build --preset bench --parallel "$(nproc)" --target DictionaryBench)
 
 cat "$file" >/dev/null  # every figure below is on the cached file
-
-source "$repo/bench/timing.sh"
 # Exit status 1 counts as success: it is how rg says that it found nothing.
 rg_count() { rg -c -i -F "$@" || [ $? -eq 1 ]; }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "LineReader.h"
-#include "SystemFile.h"
+#include "internal/LineReader.h"
+#include "internal/SystemFile.h"
 
 namespace {
 
@@ -16,50 +16,36 @@ std::string_view Moved(std::string_view view, const char* from, const char* to) 
 
 }  // namespace
 
-void TDictionary::AppendText(TText text, std::size_t threads) {
-    if (text.maxLines > SIZE_MAX / sizeof(TKeyValue) - count_) throw std::bad_alloc();
-    const TTextEncoding encoding = text.encoding;
-    TSplitText split = SplitText(std::move(text), threads);
-    TPageBuffer values = std::move(split.values);
-    TPageBuffer keys = std::move(split.keys);
-    TPageBuffer entries = std::move(split.entries);
-    std::size_t count = split.count;
-    std::size_t valuesSize = split.valuesSize;
-    std::size_t keysSize = split.keysSize;
-    if (count_ != 0) {
+void TDictionary::Append(TEntryBuffers more, TTextEncoding encoding) {
+    if (buffers_.count != 0) {
         // One buffer per dictionary: a second text joins the first, and every entry moves along.
-        TPageBuffer all((count_ + count) * sizeof(TKeyValue));
-        TPageBuffer joinedValues(valuesSize_ + valuesSize);
-        TPageBuffer joinedKeys(keysSize_ + keysSize);
-        std::memcpy(joinedValues.Data(), values_.Data(), valuesSize_);
-        std::memcpy(joinedValues.Data() + valuesSize_, values.Data(), valuesSize);
-        std::memcpy(joinedKeys.Data(), keys_.Data(), keysSize_);
-        std::memcpy(joinedKeys.Data() + keysSize_, keys.Data(), keysSize);
-        TKeyValue* out = EntriesIn(all);
+        const TEntryBuffers& first = buffers_;
+        TEntryBuffers joined;
+        joined.count = first.count + more.count;
+        joined.valuesSize = first.valuesSize + more.valuesSize;
+        joined.keysSize = first.keysSize + more.keysSize;
+        joined.entries = TPageBuffer(joined.count * sizeof(TKeyValue));
+        joined.values = TPageBuffer(joined.valuesSize);
+        joined.keys = TPageBuffer(joined.keysSize);
+        std::memcpy(joined.values.Data(), first.values.Data(), first.valuesSize);
+        std::memcpy(joined.values.Data() + first.valuesSize, more.values.Data(), more.valuesSize);
+        std::memcpy(joined.keys.Data(), first.keys.Data(), first.keysSize);
+        std::memcpy(joined.keys.Data() + first.keysSize, more.keys.Data(), more.keysSize);
+        TKeyValue* out = EntriesIn(joined.entries);
         for (const TKeyValue& entry : Entries())
-            std::construct_at(out++,
-                              TKeyValue{Moved(entry.Key, keys_.Data(), joinedKeys.Data()),
-                                        Moved(entry.Value, values_.Data(), joinedValues.Data())});
-        for (std::size_t i = 0; i < count; ++i) {
-            const TKeyValue& entry = EntriesIn(entries)[i];
             std::construct_at(
-                out++,
-                TKeyValue{Moved(entry.Key, keys.Data(), joinedKeys.Data() + keysSize_),
-                          Moved(entry.Value, values.Data(), joinedValues.Data() + valuesSize_)});
+                out++, TKeyValue{Moved(entry.Key, first.keys.Data(), joined.keys.Data()),
+                                 Moved(entry.Value, first.values.Data(), joined.values.Data())});
+        for (std::size_t i = 0; i < more.count; ++i) {
+            const TKeyValue& entry = EntriesIn(more.entries)[i];
+            std::construct_at(out++, TKeyValue{Moved(entry.Key, more.keys.Data(),
+                                                     joined.keys.Data() + first.keysSize),
+                                               Moved(entry.Value, more.values.Data(),
+                                                     joined.values.Data() + first.valuesSize)});
         }
-        count += count_;
-        valuesSize += valuesSize_;
-        keysSize += keysSize_;
-        entries = std::move(all);
-        values = std::move(joinedValues);
-        keys = std::move(joinedKeys);
+        more = std::move(joined);
     }
-    values_ = std::move(values);
-    valuesSize_ = valuesSize;
-    keys_ = std::move(keys);
-    keysSize_ = keysSize;
-    entries_ = std::move(entries);
-    count_ = count;
+    buffers_ = std::move(more);
     if (encoding != TTextEncoding::Utf8) encoding_ = encoding;
 }
 
@@ -79,7 +65,7 @@ void LoadDictionaryFile(std::string_view fileName, TDictionary& dictionary, std:
     if (text.encoding == TTextEncoding::CodePage && CodePageHasTwoByteCharacters())
         text = ConvertedToUtf8(text, capacity);
     try {
-        dictionary.AppendText(std::move(text));
+        AppendText(dictionary, std::move(text));
     } catch (const std::bad_alloc&) {
         throw TLoadError(std::string(kCapacityError));
     }

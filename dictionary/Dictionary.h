@@ -16,7 +16,16 @@ struct TKeyValue {
     std::string_view Value;  // the rest after that colon
 };
 
-struct TText;  // the line reader's text of a file (internal/Text.h)
+// The buffers of a text laid out for the search: every value, and every key, in entry order,
+// each followed by '\n', a byte neither can hold, and the entries, which point into them.
+struct TEntryBuffers {
+    TPageBuffer values;
+    std::size_t valuesSize = 0;  // the bytes of `values` the layout takes
+    TPageBuffer keys;
+    std::size_t keysSize = 0;
+    TPageBuffer entries;
+    std::size_t count = 0;  // entries in `entries`
+};
 
 // The entries of one file, in line order. Owns the text its entries point into, so entries and
 // the result lists that refer to them stay valid for as long as the dictionary lives.
@@ -26,34 +35,29 @@ class TDictionary {
     TDictionary(const TDictionary&) = delete;
     TDictionary& operator=(const TDictionary&) = delete;
 
-    std::size_t Count() const noexcept { return count_; }
+    std::size_t Count() const noexcept { return buffers_.count; }
     const TKeyValue& operator[](std::size_t index) const { return Entries()[index]; }
     std::span<const TKeyValue> Entries() const noexcept {
-        return {reinterpret_cast<const TKeyValue*>(entries_.Data()), count_};
+        return {reinterpret_cast<const TKeyValue*>(buffers_.entries.Data()), buffers_.count};
     }
 
     // UTF-8 while every text appended was UTF-8 (as an empty dictionary is), else the code page.
     TTextEncoding Encoding() const noexcept { return encoding_; }
 
-    // Takes over `text` and appends one entry per line of it, splitting a large text on several
-    // threads, or on `threads` where that is not 0. Throws std::bad_alloc, and then appends
-    // nothing.
-    void AppendText(TText text, std::size_t threads = 0);
+    // Takes over the entries of a text in `more` and appends them, joining its buffers to its
+    // own; the text was in `encoding`. The loader makes them (LoadDictionaryFile). Throws
+    // std::bad_alloc, and then appends nothing.
+    void Append(TEntryBuffers more, TTextEncoding encoding);
 
-    // The layout the search reads: every value, and every key, in entry order, each followed by
-    // '\n', a byte neither can hold. Values() lies in the buffer the file was read into; where
-    // a text was split on several threads, zero bytes, which no text holds, may stand between
-    // the values of two parts.
-    std::string_view Values() const noexcept { return {values_.Data(), valuesSize_}; }
-    std::string_view Keys() const noexcept { return {keys_.Data(), keysSize_}; }
+    // The buffers the search reads whole, line j of each being entry j's field followed by '\n'.
+    // Other bytes, which belong to no entry and match no search text, may stand before a value.
+    std::string_view Values() const noexcept {
+        return {buffers_.values.Data(), buffers_.valuesSize};
+    }
+    std::string_view Keys() const noexcept { return {buffers_.keys.Data(), buffers_.keysSize}; }
 
   private:
-    TPageBuffer values_;
-    std::size_t valuesSize_ = 0;
-    TPageBuffer keys_;
-    std::size_t keysSize_ = 0;
-    TPageBuffer entries_;
-    std::size_t count_ = 0;
+    TEntryBuffers buffers_;
     TTextEncoding encoding_ = TTextEncoding::Utf8;
 };
 

@@ -1,4 +1,4 @@
-#include "LineReader.h"
+#include "internal/LineReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,10 +8,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Parallel.h"
-#include "Scan.h"
-#include "SystemFile.h"
 #include "TextEncoding.h"
+#include "internal/Assert.h"
+#include "internal/Parallel.h"
+#include "internal/Scan.h"
+#include "internal/SystemFile.h"
+#include "internal/TextEncodingBuilds.h"
 
 namespace {
 
@@ -19,11 +21,11 @@ namespace {
 // core: below it, waking the threads costs more than they save (bench/dictionary/ThresholdBench:
 // 1 MiB splits in 0.32 ms on one thread and 0.5 ms on 15, 4 MiB in 1.17 and 1.06 ms, 8 MiB in
 // 4.5 and 1.7 ms).
-constexpr std::size_t kMinParallelBytes = std::size_t{4} << 20;
+constexpr std::size_t kMinParallelLoadBytes = std::size_t{4} << 20;
 // Each thread splits at least this much of a larger text.
 constexpr std::size_t kMinSplitBytesPerThread = std::size_t{256} << 10;
 // Parts per thread, to even out threads that a busy machine slows down.
-constexpr std::size_t kPartsPerThread = 2;
+constexpr std::size_t kLoadPartsPerThread = 2;
 // A buffer smaller than this has its pages filled by the read itself: writing them first on
 // every core costs more up to 8 MiB and saves a third at 16 MiB (ThresholdBench, Read/).
 constexpr std::size_t kMinTouchBytes = std::size_t{16} << 20;
@@ -61,22 +63,24 @@ std::size_t LineStartsIn(const char* text, std::size_t from, std::size_t to) {
                        : starts + scan::Kernels().countBreaks(text + first - 1, to - first);
 }
 
-TSplitText SplitAlone(TText text) {
-    TSplitText split;
-    split.entries = TPageBuffer(text.maxLines * sizeof(TKeyValue));
-    split.keys = TPageBuffer(text.size + 1);
-    const TSplit lines = SplitLines(text.buffer.Data(), text.size, EntriesIn(split.entries),
-                                    text.maxLines, split.keys.Data());
-    split.values = std::move(text.buffer);
-    split.valuesSize = lines.valuesSize;
-    split.keysSize = lines.keysSize;
-    split.count = lines.entries;
+TEntryBuffers SplitAlone(TText text) {
+    TEntryBuffers buffers;
+    buffers.entries = TPageBuffer(text.maxLines * sizeof(TKeyValue));
+    buffers.keys = TPageBuffer(text.size + 1);
+    const TLinesLaidOut lines =
+        SplitLines(text.buffer.Data(), text.size, EntriesIn(buffers.entries), text.maxLines,
+                   buffers.keys.Data());
+    buffers.values = std::move(text.buffer);
+    buffers.valuesSize = lines.valuesSize;
+    buffers.keysSize = lines.keysSize;
+    buffers.count = lines.entries;
     // The bytes past the values, and the room left for entries and keys, are given back.
-    DiscardPages(split.values.Data() + split.valuesSize, split.values.Size() - split.valuesSize);
-    DiscardPages(split.keys.Data() + split.keysSize, split.keys.Size() - split.keysSize);
-    const std::size_t entriesSize = split.count * sizeof(TKeyValue);
-    DiscardPages(split.entries.Data() + entriesSize, split.entries.Size() - entriesSize);
-    return split;
+    DiscardPages(buffers.values.Data() + buffers.valuesSize,
+                 buffers.values.Size() - buffers.valuesSize);
+    DiscardPages(buffers.keys.Data() + buffers.keysSize, buffers.keys.Size() - buffers.keysSize);
+    const std::size_t entriesSize = buffers.count * sizeof(TKeyValue);
+    DiscardPages(buffers.entries.Data() + entriesSize, buffers.entries.Size() - entriesSize);
+    return buffers;
 }
 
 // One part of a text split on several threads: the lines that start in [start, end).
@@ -88,7 +92,7 @@ struct TPart {
     // Its own keys, until they join the whole text's; in pages of the normal size, as little of
     // it is written.
     std::unique_ptr<char[]> keys;
-    TSplit split;
+    TLinesLaidOut laidOut;
     std::size_t keysAt = 0;  // in the whole text's keys
     std::exception_ptr error;
 };
@@ -97,11 +101,11 @@ struct TPart {
 // straight to their place among the whole text's, counted beforehand, and its keys to a buffer of
 // its own; the bytes its values left before the next part's are then zeroed and given back. The
 // keys are copied afterwards, on the same threads, to the whole text's buffer.
-TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
+TEntryBuffers SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
     char* const bytes = text.buffer.Data();
     const std::size_t blocks = text.blockLines.size();
     std::vector<TPart> cut(parts);
-    TSplitText split;
+    TEntryBuffers buffers;
     std::size_t lastPart = 0;  // the last part with lines, whose values end the whole text's
     for (std::size_t p = 0; p < parts; ++p) {
         // Part p starts at the first line that starts in its first block, or after; no line
@@ -114,26 +118,26 @@ TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
                                   : LineStartFrom(bytes, text.size, endBlock * TText::kLineBlock);
         for (std::size_t block = firstBlock; block < endBlock; ++block)
             part.lines += text.blockLines[block];
-        part.firstEntry = split.count;
-        split.count += part.lines;
+        part.firstEntry = buffers.count;
+        buffers.count += part.lines;
         if (part.lines == 0) continue;
         part.keys = std::make_unique_for_overwrite<char[]>(part.end - part.start + 1);
         lastPart = p;
     }
-    split.entries = TPageBuffer(split.count * sizeof(TKeyValue));
+    buffers.entries = TPageBuffer(buffers.count * sizeof(TKeyValue));
     parallel::ForEachPart(parts, threads, [&](std::size_t p) {
         TPart& part = cut[p];
         if (part.lines == 0) return;
         try {
-            part.split =
-                SplitLines(bytes + part.start, part.end - part.start,
-                           EntriesIn(split.entries) + part.firstEntry, part.lines, part.keys.get());
-            if (part.split.entries != part.lines)
+            part.laidOut = SplitLines(bytes + part.start, part.end - part.start,
+                                      EntriesIn(buffers.entries) + part.firstEntry, part.lines,
+                                      part.keys.get());
+            if (part.laidOut.entries != part.lines)
                 throw std::logic_error("SplitText: fewer lines than counted");
             // What lies between this part's values and the next part's becomes zero bytes, which
             // no search text holds; its whole pages are given back now, before the keys are
             // copied. The last part's are given back with the rest of the buffer.
-            const std::size_t gapStart = part.start + part.split.valuesSize;
+            const std::size_t gapStart = part.start + part.laidOut.valuesSize;
             if (p != lastPart && gapStart < part.end) {
                 std::memset(bytes + gapStart, 0, part.end - gapStart);
                 DiscardPages(bytes + gapStart, part.end - gapStart);
@@ -144,25 +148,26 @@ TSplitText SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
     });
     for (TPart& part : cut) {
         if (part.error) std::rethrow_exception(part.error);
-        part.keysAt = split.keysSize;
-        split.keysSize += part.split.keysSize;
-        if (part.lines != 0) split.valuesSize = part.start + part.split.valuesSize;
+        part.keysAt = buffers.keysSize;
+        buffers.keysSize += part.laidOut.keysSize;
+        if (part.lines != 0) buffers.valuesSize = part.start + part.laidOut.valuesSize;
     }
-    split.keys = TPageBuffer(split.keysSize + 1);
+    buffers.keys = TPageBuffer(buffers.keysSize + 1);
     parallel::ForEachPart(parts, threads, [&](std::size_t p) {
         TPart& part = cut[p];
         if (part.lines == 0) return;
         const char* const partKeys = part.keys.get();
-        char* const keys = split.keys.Data() + part.keysAt;
-        std::memcpy(keys, partKeys, part.split.keysSize);
+        char* const keys = buffers.keys.Data() + part.keysAt;
+        std::memcpy(keys, partKeys, part.laidOut.keysSize);
         for (TKeyValue& entry :
-             std::span<TKeyValue>(EntriesIn(split.entries) + part.firstEntry, part.lines))
+             std::span<TKeyValue>(EntriesIn(buffers.entries) + part.firstEntry, part.lines))
             entry.Key = {keys + (entry.Key.data() - partKeys), entry.Key.size()};
         part.keys.reset();
     });
-    split.values = std::move(text.buffer);
-    DiscardPages(split.values.Data() + split.valuesSize, split.values.Size() - split.valuesSize);
-    return split;
+    buffers.values = std::move(text.buffer);
+    DiscardPages(buffers.values.Data() + buffers.valuesSize,
+                 buffers.values.Size() - buffers.valuesSize);
+    return buffers;
 }
 
 }  // namespace
@@ -203,35 +208,31 @@ void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size
     });
 }
 
-void SurveyText(TText& text, std::size_t threads) {
+void SurveyText(TText& text, std::size_t threads, std::size_t blocksPerRun) {
+    LUMARO_ASSERT(blocksPerRun != 0);
     const char* const bytes = text.buffer.Data();
     const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
     std::vector<std::size_t> zeroAt(blocks);  // in each block, or its end
     text.blockLines.assign(blocks, 0);
-    if (threads == 0) threads = text.size < kMinParallelBytes ? 1 : parallel::CoreCount();
-    // A thread takes this many blocks at a time.
-    constexpr std::size_t kBlocksPerRun = 256;
-    const std::size_t runs = (blocks + kBlocksPerRun - 1) / kBlocksPerRun;
-    // Each run checks UTF-8 on its own, from a character's start: past at most three
-    // continuation bytes after its first block's start, up to where the next run's check starts.
-    // In valid UTF-8 no run then starts or ends inside a character; in any other text some run
-    // meets a byte it does not expect.
-    const auto checkFrom = [&](std::size_t run) {
-        std::size_t at = std::min(text.size, run * kBlocksPerRun * TText::kLineBlock);
-        for (int skipped = 0;
-             run != 0 && skipped < 3 && at < text.size && (bytes[at] & 0xC0) == 0x80; ++skipped)
-            ++at;
-        return at;
+    if (threads == 0) threads = text.size < kMinParallelLoadBytes ? 1 : parallel::CoreCount();
+    const std::size_t runs = (blocks + blocksPerRun - 1) / blocksPerRun;
+    // Each run checks UTF-8 on its own, from a character's start after its first block's start
+    // (PastContinuationBytes), up to where the next run's check starts.
+    const auto checkFrom = [&](std::size_t run) -> std::size_t {
+        const std::size_t at = std::min(text.size, run * blocksPerRun * TText::kLineBlock);
+        if (run == 0) return 0;
+        return static_cast<std::size_t>(PastContinuationBytes(bytes + at, bytes + text.size) -
+                                        bytes);
     };
     std::vector<unsigned char> runIsUtf8(runs);
     parallel::ForEachPart(runs, threads, [&](std::size_t run) {
-        const std::size_t endBlock = std::min(blocks, (run + 1) * kBlocksPerRun);
+        const std::size_t endBlock = std::min(blocks, (run + 1) * blocksPerRun);
         const std::size_t from = checkFrom(run);
         const std::size_t to = checkFrom(run + 1);
         // Each block is checked while it is in the cache, up to the first zero byte.
         TUtf8Check check;
         bool ended = false;
-        for (std::size_t block = run * kBlocksPerRun; block < endBlock; ++block) {
+        for (std::size_t block = run * blocksPerRun; block < endBlock; ++block) {
             const std::size_t start = block * TText::kLineBlock;
             const std::size_t length = std::min(TText::kLineBlock, text.size - start);
             const void* zero = std::memchr(bytes + start, 0, length);
@@ -253,7 +254,7 @@ void SurveyText(TText& text, std::size_t threads) {
     text.encoding = TTextEncoding::Utf8;
     for (std::size_t block = 0; block < blocks; ++block) {
         text.maxLines += text.blockLines[block];
-        if (block % kBlocksPerRun == 0 && !runIsUtf8[block / kBlocksPerRun])
+        if (block % blocksPerRun == 0 && !runIsUtf8[block / blocksPerRun])
             text.encoding = TTextEncoding::CodePage;
         if (zeroAt[block] < std::min(text.size, (block + 1) * TText::kLineBlock)) {
             // Nothing from the first zero byte on belongs to the text.
@@ -265,10 +266,10 @@ void SurveyText(TText& text, std::size_t threads) {
 }
 
 TText ConvertedToUtf8(const TText& text, std::size_t capacity, std::size_t threads) {
-    if (threads == 0) threads = text.size < kMinParallelBytes ? 1 : parallel::CoreCount();
+    if (threads == 0) threads = text.size < kMinParallelLoadBytes ? 1 : parallel::CoreCount();
     // Parts that end after a line feed, which is never a byte of a longer character, each
     // converted into a stretch of its own three times its size, then closed up in order.
-    const std::size_t parts = threads <= 1 ? 1 : threads * kPartsPerThread;
+    const std::size_t parts = threads <= 1 ? 1 : threads * kLoadPartsPerThread;
     std::vector<std::size_t> starts{0};
     for (std::size_t part = 1; part < parts; ++part) {
         const std::size_t from = std::max(starts.back(), text.size / parts * part);
@@ -309,28 +310,29 @@ TText ConvertedToUtf8(const TText& text, std::size_t capacity, std::size_t threa
     return converted;
 }
 
-TSplitText SplitText(TText text, std::size_t threads) {
+TEntryBuffers SplitText(TText text, std::size_t threads) {
     if (threads == 0)
-        threads = text.size < kMinParallelBytes
+        threads = text.size < kMinParallelLoadBytes
                       ? 1
                       : std::min(parallel::CoreCount(), text.size / kMinSplitBytesPerThread);
-    const std::size_t parts = threads <= 1 ? 1 : threads * kPartsPerThread;
+    const std::size_t parts = threads <= 1 ? 1 : threads * kLoadPartsPerThread;
     // The parts' lines are counted by SurveyText.
     const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
     if (parts == 1 || text.blockLines.size() != blocks) return SplitAlone(std::move(text));
     return SplitOnThreads(std::move(text), parts, threads);
 }
 
-TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys) {
+TLinesLaidOut SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room,
+                         char* keys) {
     constexpr std::size_t kNone = SIZE_MAX;
-    TSplit split;
+    TLinesLaidOut laidOut;
     std::size_t lineStart = 0;
     std::size_t colon = kNone;    // the current line's first colon
     std::size_t afterCr = kNone;  // just past the last CR break: an LF there completes CR LF
     // Every byte written lies at or before the end of the line being ended, so the bytes still to
     // be read, and the positions listed below, are never overwritten.
     const auto endLine = [&](std::size_t end) {
-        if (split.entries == room) throw std::logic_error("SplitLines: more lines than room");
+        if (laidOut.entries == room) throw std::logic_error("SplitLines: more lines than room");
         const std::size_t cut = std::min(end, lineStart + kMaxLineLength);
         std::size_t keyLength = 0;
         std::size_t valueStart = lineStart;
@@ -340,15 +342,15 @@ TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t 
             valueStart = colon + 1;
             valueLength = std::min(cut - valueStart, kMaxValueLength);
         }
-        char* key = keys + split.keysSize;
+        char* key = keys + laidOut.keysSize;
         std::memcpy(key, text + lineStart, keyLength);
         key[keyLength] = '\n';
-        split.keysSize += keyLength + 1;
-        char* value = text + split.valuesSize;
+        laidOut.keysSize += keyLength + 1;
+        char* value = text + laidOut.valuesSize;
         std::memmove(value, text + valueStart, valueLength);
         value[valueLength] = '\n';
-        split.valuesSize += valueLength + 1;
-        std::construct_at(entries + split.entries++,
+        laidOut.valuesSize += valueLength + 1;
+        std::construct_at(entries + laidOut.entries++,
                           TKeyValue{{key, keyLength}, {value, valueLength}});
     };
     // The scan lists every CR, LF and colon of a piece; the lines are built from that list alone.
@@ -377,5 +379,11 @@ TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t 
         }
     }
     if (lineStart < size) endLine(size);
-    return split;
+    return laidOut;
+}
+
+void AppendText(TDictionary& dictionary, TText text, std::size_t threads) {
+    if (text.maxLines > SIZE_MAX / sizeof(TKeyValue) - dictionary.Count()) throw std::bad_alloc();
+    const TTextEncoding encoding = text.encoding;
+    dictionary.Append(SplitText(std::move(text), threads), encoding);
 }

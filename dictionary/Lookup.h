@@ -40,7 +40,8 @@ enum class TField { Key, Value };
 // The search behind FilterByKey and FilterByValue: the entries of `dictionary` whose `field`
 // contains `text`, in entry order. The field's buffer is scanned in contiguous parts on
 // `threads` threads, or with 0 on as many as pay off for its size on this machine; the result
-// is the same for any number.
+// is the same for any number. A text holding a line break or a zero byte, which no field holds,
+// finds nothing.
 TResultList FindInField(const TDictionary& dictionary, TField field, std::string_view text,
                         std::size_t threads = 0);
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "SystemFile.h"
+#include "internal/SystemFile.h"
 
 TPageBuffer::TPageBuffer(std::size_t size) : data_(AllocatePages(size)), size_(size) {
     if (!data_) throw std::bad_alloc();

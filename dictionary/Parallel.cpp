@@ -1,4 +1,4 @@
-#include "Parallel.h"
+#include "internal/Parallel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,11 +9,28 @@
 #include <thread>
 #include <vector>
 
-#include "SystemFile.h"
+#include "internal/Assert.h"
+#include "internal/SystemFile.h"
 
 namespace parallel {
 
 namespace {
+
+#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+// Whether this thread is running a part, for the check that no part calls ForEachPart.
+thread_local bool runningPart = false;
+#endif
+
+// Runs part(i), marked as a part where the nesting rule is checked.
+void RunPart(const TPartRef& part, std::size_t i) {
+#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+    runningPart = true;
+    part(i);
+    runningPart = false;
+#else
+    part(i);
+#endif
+}
 
 // Threads made once and kept, blocked on a condition variable between calls: on a 150 MB
 // dictionary a search costs a third of a millisecond less than with threads started for each
@@ -66,7 +83,7 @@ class TPool {
 
     void Work() {
         for (std::size_t i; (i = next_.fetch_add(1, std::memory_order_relaxed)) < parts_;)
-            (*part_)(i);
+            RunPart(*part_, i);
     }
 
     void Loop(std::size_t index) {
@@ -106,9 +123,12 @@ std::size_t CoreCount() noexcept {
 }
 
 void ForEachPart(std::size_t parts, std::size_t threads, TPartRef part) {
+#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+    LUMARO_ASSERT(!runningPart && "a part must not call ForEachPart");
+#endif
     threads = std::min(threads, parts);
     if (threads <= 1) {
-        for (std::size_t i = 0; i < parts; ++i) part(i);
+        for (std::size_t i = 0; i < parts; ++i) RunPart(part, i);
         return;
     }
     static TPool pool;

@@ -1,18 +1,14 @@
-#include "Scan.h"
+#include "internal/Scan.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <numeric>
 #include <string_view>
 #include <vector>
 
-#include "ScanBuilds.h"
-#include "ScanKernels.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
+#include "internal/Processor.h"
+#include "internal/ScanBuilds.h"
+#include "internal/ScanKernels.h"
 
 namespace scan {
 
@@ -25,38 +21,14 @@ constinit const TScanKernels kSse2Kernels = KernelsOf<TSse2>("sse2");
 #endif
 
 // Whether the processor has what ScanAvx2.cpp, and ScanAvx2Pext.cpp, are built for.
-#if defined(LUMARO_SCAN_AVX2)
-bool CanRunAvx2() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-           __builtin_cpu_supports("bmi");
-}
+#if defined(LUMARO_AVX2_BUILDS)
+bool CanRunAvx2() { return processor::HasAvx2() && processor::HasPopcntAndBmi1(); }
 
-bool CanRunAvx2Pext() { return CanRunAvx2() && __builtin_cpu_supports("bmi2"); }
+bool CanRunAvx2Pext() { return CanRunAvx2() && processor::HasBmi2(); }
 #endif
-
-// Whether pext takes a cycle or so, as on Intel's processors and on AMD's from Zen 3 on; on
-// earlier AMD ones it is microcode, many times slower than the scan it would replace.
-bool HasFastPext() {
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx)) return false;
-    char vendor[12];
-    std::memcpy(vendor, &ebx, 4);
-    std::memcpy(vendor + 4, &edx, 4);
-    std::memcpy(vendor + 8, &ecx, 4);
-    if (std::memcmp(vendor, "GenuineIntel", 12) == 0) return true;
-    if (std::memcmp(vendor, "AuthenticAMD", 12) != 0 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx))
-        return false;
-    // Family 0x19 is Zen 3; the extended family adds to a base family of 0xF.
-    const unsigned family = ((eax >> 8) & 0xF) + ((eax >> 20) & 0xFF);
-    return family >= 0x19;
-#else
-    return false;
-#endif
-}
 
 const TScanKernels& Fastest() {
-    if (HasFastPext())
+    if (processor::HasFastPext())
         if (const TScanKernels* kernels = KernelsFor(TInstructionSet::Avx2Pext)) return *kernels;
     for (const TInstructionSet set : {TInstructionSet::Avx2, TInstructionSet::Sse2})
         if (const TScanKernels* kernels = KernelsFor(set)) return *kernels;
@@ -84,7 +56,7 @@ const TScanKernels* KernelsFor(TInstructionSet set) {
         case TInstructionSet::Sse2:
             return &kSse2Kernels;
 #endif
-#if defined(LUMARO_SCAN_AVX2)
+#if defined(LUMARO_AVX2_BUILDS)
         case TInstructionSet::Avx2:
             return CanRunAvx2() ? &kAvx2Kernels : nullptr;
         case TInstructionSet::Avx2Pext:

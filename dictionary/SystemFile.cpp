@@ -1,4 +1,4 @@
-#include "SystemFile.h"
+#include "internal/SystemFile.h"
 
 #include "LoadError.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "Scan.h"
-#include "TextEncodingBuilds.h"
+#include "internal/Processor.h"
+#include "internal/TextEncodingBuilds.h"
 
 namespace {
 
@@ -86,13 +86,13 @@ std::uint64_t Run(std::uint64_t state, const char* bytes, const char* end) {
 // The text goes in blocks: one of ASCII alone between characters is skipped, any other runs
 // through the states in kChains parts at once, each a chain of steps of its own, so that the
 // processor overlaps them.
-constexpr std::size_t kBlock = 1024;
+constexpr std::size_t kUtf8Block = 1024;
 constexpr std::size_t kChains = 4;
 
 // No early exit, so that the compiler makes it a vector loop.
 bool IsAsciiBlock(const char* bytes) {
     std::uint64_t any = 0;
-    for (std::size_t i = 0; i < kBlock; i += 8) {
+    for (std::size_t i = 0; i < kUtf8Block; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes + i, 8);
         any |= word;
@@ -102,19 +102,16 @@ bool IsAsciiBlock(const char* bytes) {
 
 bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
-// Each part but the first starts at a character, past at most three continuation bytes; each
-// but the last must end between characters. In valid UTF-8 they do; in any other text some
-// part meets a byte it does not expect.
+// Each part but the first starts at a character (PastContinuationBytes); each but the last must
+// end between characters.
 std::uint64_t RunBlock(std::uint64_t state, const char* block) {
     const char* starts[kChains + 1];
     starts[0] = block;
-    starts[kChains] = block + kBlock;
+    starts[kChains] = block + kUtf8Block;
     for (std::size_t k = 1; k < kChains; ++k) {
-        const char* start = block + k * (kBlock / kChains);
-        for (int skipped = 0; skipped < 3 && IsContinuation(*start); ++skipped) ++start;
-        starts[k] = start;
+        starts[k] = PastContinuationBytes(block + k * (kUtf8Block / kChains), block + kUtf8Block);
     }
-    std::size_t common = kBlock;
+    std::size_t common = kUtf8Block;
     for (std::size_t k = 0; k < kChains; ++k)
         common = std::min<std::size_t>(common, starts[k + 1] - starts[k]);
     std::uint64_t states[kChains];
@@ -144,9 +141,10 @@ const char* StartOfUnfinished(const char* begin, const char* end) {
 // Texts shorter than this are not worth a vector build's set-up.
 constexpr std::ptrdiff_t kVectorMinimum = 256;
 
+// TextEncodingAvx2.cpp is built for AVX2 alone.
 bool CanRunVectorCheck() {
-#if defined(LUMARO_SCAN_AVX2)
-    return scan::KernelsFor(scan::TInstructionSet::Avx2) != nullptr;
+#if defined(LUMARO_AVX2_BUILDS)
+    return processor::HasAvx2();
 #else
     return false;
 #endif
@@ -159,7 +157,7 @@ TUtf8Check::TUtf8Check(bool portable) noexcept : vectors_(!portable && CanRunVec
 void TUtf8Check::Take(const char* bytes, std::size_t size) noexcept {
     const char* const end = bytes + size;
     std::uint64_t state = state_;
-#if defined(LUMARO_SCAN_AVX2)
+#if defined(LUMARO_AVX2_BUILDS)
     // A character begun in the previous piece is finished here; the whole ones that follow go to
     // the vector build, up to one that may go on in the next piece.
     while (state > kInvalid && bytes != end) state = Step(state, *bytes++);
@@ -171,9 +169,9 @@ void TUtf8Check::Take(const char* bytes, std::size_t size) noexcept {
         }
     }
 #endif
-    while (state != kInvalid && static_cast<std::size_t>(end - bytes) >= kBlock) {
+    while (state != kInvalid && static_cast<std::size_t>(end - bytes) >= kUtf8Block) {
         if (state != kComplete || !IsAsciiBlock(bytes)) state = RunBlock(state, bytes);
-        bytes += kBlock;
+        bytes += kUtf8Block;
     }
     if (state != kInvalid) state = Run(state, bytes, end);
     state_ = state;

@@ -1,10 +1,12 @@
-// The UTF-8 check 32 bytes at a time, built for AVX2. Each byte is classified by three table
-// lookups, on the high and low half of the byte before it and the high half of itself, whose
-// AND is the set of rules the pair breaks; a second test catches the third and fourth bytes
-// of long characters. Only built, and only run, where AVX2 is there.
-#include "TextEncodingBuilds.h"
+// The UTF-8 check 32 bytes at a time, built for AVX2: the lookup method of J. Keiser and
+// D. Lemire, "Validating UTF-8 In Less Than One Instruction Per Byte", Software: Practice and
+// Experience 51(5), 2021. Each byte is classified by three table lookups, on the high and low
+// half of the byte before it and the high half of itself, whose AND is the set of rules the pair
+// breaks; a second test catches the third and fourth bytes of long characters. Only built, and
+// only run, where AVX2 is there.
+#include "internal/TextEncodingBuilds.h"
 
-#if defined(LUMARO_SCAN_AVX2)
+#if defined(LUMARO_AVX2_BUILDS)
 
 #include <immintrin.h>
 
@@ -41,27 +43,76 @@ struct TTables {
     __m256i firstHigh, firstLow, secondHigh;
 };
 
+// Each table entry is the set of rules a pair may break, given one nibble of it; a pair breaks
+// the rules that all three of its entries name. In the comments, the pair's bits: the byte
+// before, then the byte itself, `_` for a bit the entry does not look at.
 TTables MakeTables() {
-    constexpr unsigned char kFirstC = kTooShort | kOverlong2;
-    constexpr unsigned char kFirstE = kTooShort | kOverlong3 | kSurrogate;
-    constexpr unsigned char kFirstF = kTooShort | kTooLarge | kTooLarge1000 | kOverlong4;
     constexpr unsigned char kLarge = kCarry | kTooLarge | kTooLarge1000;
-    constexpr unsigned char kSecond8 =
-        kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4;
-    constexpr unsigned char kSecond9 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;
-    constexpr unsigned char kSecondAB = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
+    constexpr unsigned char kContinuation = kTooLong | kOverlong2 | kTwoConts;
     return {
         // By the high half of the byte before.
-        Table({kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-               kTwoConts, kTwoConts, kTwoConts, kTwoConts, kFirstC, kTooShort, kFirstE, kFirstF}),
-        // By its low half.
-        Table({kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
-               kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
-               kLarge | kSurrogate, kLarge, kLarge}),
+        Table({
+            kTooLong,   // 0000____ ________  ASCII before: only a continuation breaks a rule
+            kTooLong,   // 0001____ ________
+            kTooLong,   // 0010____ ________
+            kTooLong,   // 0011____ ________
+            kTooLong,   // 0100____ ________
+            kTooLong,   // 0101____ ________
+            kTooLong,   // 0110____ ________
+            kTooLong,   // 0111____ ________
+            kTwoConts,  // 1000____ ________  a continuation before
+            kTwoConts,  // 1001____ ________
+            kTwoConts,  // 1010____ ________
+            kTwoConts,  // 1011____ ________
+            kTooShort | kOverlong2,  // 1100____ ________  a two-byte lead, C0 or C1 overlong
+            kTooShort,               // 1101____ ________  a two-byte lead
+            kTooShort | kOverlong3 | kSurrogate,  // 1110____ ________  a three-byte lead
+            kTooShort | kTooLarge | kTooLarge1000 | kOverlong4,  // 1111____ ________  four
+        }),
+        // By the low half of the byte before.
+        Table({
+            kCarry | kOverlong3 | kOverlong2 | kOverlong4,  // ____0000 ________  C0, E0, F0
+            kCarry | kOverlong2,                            // ____0001 ________  C1
+            kCarry,                                         // ____0010 ________
+            kCarry,                                         // ____0011 ________
+            kCarry | kTooLarge,  // ____0100 ________  F4: beyond U+10FFFF from 90 on
+            kLarge,  // ____0101 ________  F5 and above: beyond U+10FFFF whatever follows
+            kLarge,  // ____0110 ________
+            kLarge,  // ____0111 ________
+            kLarge,  // ____1000 ________
+            kLarge,  // ____1001 ________
+            kLarge,  // ____1010 ________
+            kLarge,  // ____1011 ________
+            kLarge,  // ____1100 ________
+            kLarge | kSurrogate,  // ____1101 ________  ED: a surrogate from A0 on
+            kLarge,               // ____1110 ________
+            kLarge,               // ____1111 ________
+        }),
         // By the high half of the byte itself.
-        Table({kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-               kTooShort, kSecond8, kSecond9, kSecondAB, kSecondAB, kTooShort, kTooShort, kTooShort,
-               kTooShort}),
+        Table({
+            kTooShort,  // ________ 0000____  ASCII: only after a lead byte is it a fault
+            kTooShort,  // ________ 0001____
+            kTooShort,  // ________ 0010____
+            kTooShort,  // ________ 0011____
+            kTooShort,  // ________ 0100____
+            kTooShort,  // ________ 0101____
+            kTooShort,  // ________ 0110____
+            kTooShort,  // ________ 0111____
+                        // A continuation 80..8F: overlong after E0 or F0, too large after F5 and
+                        // above.
+            kContinuation | kOverlong3 | kTooLarge1000 |
+                kOverlong4,  // ________ 1000____
+                             // 90..9F: overlong after E0, too large after F4 and above.
+            kContinuation | kOverlong3 |
+                kTooLarge,  // ________ 1001____
+                            // A0..BF: a surrogate after ED, too large after F4 and above.
+            kContinuation | kSurrogate | kTooLarge,  // ________ 1010____
+            kContinuation | kSurrogate | kTooLarge,  // ________ 1011____
+            kTooShort,  // ________ 1100____  a lead byte: only after a lead byte a fault
+            kTooShort,  // ________ 1101____
+            kTooShort,  // ________ 1110____
+            kTooShort,  // ________ 1111____
+        }),
     };
 }
 

@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "LineReader.h"
+#include "AllLines.h"
 #include "Lookup.h"
 #include "PlainRules.h"
-#include "Scan.h"
 #include "TextEncoding.h"
+#include "internal/LineReader.h"
+#include "internal/Scan.h"
 
 namespace {
 
@@ -20,40 +21,13 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-std::vector<std::size_t> Positions(const TResultList& result, const TDictionary& dictionary) {
-    std::vector<std::size_t> positions;
-    for (const TKeyValue* entry : result)
-        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
-    return positions;
-}
-
-// The lines of `fields` that hold `text`, by each of the table's line scans, with a small
-// output so that the scans stop and go on.
+// The lines of `fields` that hold `text`, by each of the table's line scans.
 void CheckLineScans(const scan::TScanKernels& kernels, const TDictionary& dictionary,
                     std::string_view fields, std::string_view text,
                     const std::vector<std::size_t>& expected) {
-    const scan::TFoldedNeedle needle(text);
-    std::vector<std::size_t> lines;
-    std::vector<std::size_t> entries;
-    constexpr std::size_t kRoom = 64;
-    std::size_t found[kRoom];
-    scan::TLineCursor cursor;
-    while (cursor.position < fields.size()) {
-        const std::size_t n =
-            kernels.findLines(fields.data(), fields.size(), needle.View(), cursor, found, kRoom);
-        lines.insert(lines.end(), found, found + n);
-    }
-    const TKeyValue* foundEntries[kRoom];
-    cursor = {};
-    while (cursor.position < fields.size()) {
-        const std::size_t n =
-            kernels.findEntries(fields.data(), fields.size(), needle.View(), cursor,
-                                dictionary.Entries().data(), foundEntries, kRoom);
-        for (std::size_t i = 0; i < n; ++i)
-            entries.push_back(
-                static_cast<std::size_t>(foundEntries[i] - dictionary.Entries().data()));
-    }
-    Check(lines == expected && entries == expected);
+    const scanned::TFoundLines found =
+        scanned::AllLines(kernels, fields, text, dictionary.Entries().data());
+    Check(found.lines == expected && found.entries == expected);
 }
 
 // The loader's byte scans, by the table, against counting one byte at a time.
@@ -85,35 +59,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TDictionary dictionary;
     TMemoryFile file(bytes);
-    dictionary.AppendText(ReadText(file, kLineReaderCapacity));
+    AppendText(dictionary, ReadText(file, kLineReaderCapacity));
 
     // The entries are the plain reader's, and each is a view into the layout the search reads:
     // keys and values in entry order, each ended by a line feed that neither holds.
     const std::vector<plain::TEntry> expected = plain::Entries(bytes);
     Check(dictionary.Count() == expected.size());
-    std::size_t keyAt = 0;
-    std::size_t valueAt = 0;
-    for (std::size_t i = 0; i < dictionary.Count(); ++i) {
-        const TKeyValue& entry = dictionary[i];
-        Check(entry.Key == expected[i].first && entry.Value == expected[i].second);
-        Check(entry.Key.find_first_of(std::string_view(":\r\n\0", 4)) == std::string_view::npos);
-        Check(entry.Value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
-        Check(entry.Key.size() + entry.Value.size() <= 4096);
-        Check(entry.Key.data() == dictionary.Keys().data() + keyAt);
-        Check(entry.Value.data() == dictionary.Values().data() + valueAt);
-        keyAt += entry.Key.size() + 1;
-        valueAt += entry.Value.size() + 1;
-        Check(dictionary.Keys()[keyAt - 1] == '\n' && dictionary.Values()[valueAt - 1] == '\n');
-    }
-    Check(keyAt == dictionary.Keys().size() && valueAt == dictionary.Values().size());
+    for (std::size_t i = 0; i < dictionary.Count(); ++i)
+        Check(dictionary[i].Key == expected[i].first && dictionary[i].Value == expected[i].second);
+    Check(plain::FollowsTheLayout(dictionary, false));
 
     // The fast search selects what the plain rule selects.
     if (text.empty()) {
         Check(FilterByKey(dictionary, text).size() == dictionary.Count());
     } else {
-        Check(Positions(FilterByKey(dictionary, text), dictionary) ==
+        Check(plain::Positions(FilterByKey(dictionary, text), dictionary) ==
               plain::Filter(dictionary, text, false));
-        Check(Positions(FilterByValue(dictionary, text), dictionary) ==
+        Check(plain::Positions(FilterByValue(dictionary, text), dictionary) ==
               plain::Filter(dictionary, text, true));
     }
 

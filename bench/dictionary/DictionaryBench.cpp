@@ -40,9 +40,9 @@
 #include "Dictionary.h"
 #include "DictionaryMaker.h"
 #include "Lookup.h"
-#include "Parallel.h"
-#include "Scan.h"
 #include "TextEncoding.h"
+#include "internal/Parallel.h"
+#include "internal/Scan.h"
 
 namespace {
 

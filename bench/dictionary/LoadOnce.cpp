@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Dictionary.h"
-#include "SystemFile.h"
+#include "internal/SystemFile.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -27,9 +27,9 @@
 
 #include "Dictionary.h"
 #include "DictionaryMaker.h"
-#include "LineReader.h"
 #include "Lookup.h"
-#include "Parallel.h"
+#include "internal/LineReader.h"
+#include "internal/Parallel.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ void Split(benchmark::State& state, std::string_view bytes, std::size_t threads)
         auto dictionary = std::make_unique<TDictionary>();
         TText read = TextOf(bytes);
         state.ResumeTiming();
-        dictionary->AppendText(std::move(read), threads);
+        AppendText(*dictionary, std::move(read), threads);
         benchmark::DoNotOptimize(dictionary->Count());
         state.PauseTiming();
         dictionary.reset();
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         if (bytes > text.size()) break;
         const std::string_view prefix = Prefix(bytes);
         auto& dictionary = dictionaries.emplace_back(std::make_unique<TDictionary>());
-        dictionary->AppendText(TextOf(prefix), 1);
+        AppendText(*dictionary, TextOf(prefix), 1);
         const std::string size = SizeName(bytes);
         for (const std::size_t threads : threadCounts) {
             const std::string suffix = "/threads:" + std::to_string(threads);

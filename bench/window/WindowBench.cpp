@@ -36,8 +36,8 @@
 #include "Dictionaries.h"
 #include "ListBox.h"
 #include "Lookup.h"
-#include "Scan.h"
-#include "SystemFile.h"
+#include "internal/Scan.h"
+#include "internal/SystemFile.h"
 #include "Unit1.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "Dictionary.h"
-#include "Parallel.h"
-#include "Text.h"
+#include "internal/Parallel.h"
+#include "internal/Text.h"
 
 inline constexpr std::size_t kMaxLineLength = 4096;    // a longer line yields only this much
 inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
@@ -31,9 +31,9 @@ void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size
 
 // Cuts text.buffer[0, text.size) at its first zero byte, counts the lines that start in each
 // block of what is left and checks whether it is UTF-8, on several threads for a large text (on
-// `threads`, where that is not 0); sets text.size, blockLines, maxLines, which is then the number
-// of lines, and encoding.
-void SurveyText(TText& text, std::size_t threads = 0);
+// `threads`, where that is not 0), each taking runs of `blocksPerRun` blocks, each run checked on
+// its own; sets text.size, blockLines, maxLines, which is then the number of lines, and encoding.
+void SurveyText(TText& text, std::size_t threads = 0, std::size_t blocksPerRun = 256);
 
 // The text in UTF-8, converted from the system's code page (CodePageToUtf8) on several threads for
 // a large text (on `threads`, where that is not 0), and surveyed again. Throws
@@ -100,8 +100,8 @@ class TMemoryFile {
     std::size_t at_ = 0;
 };
 
-// What SplitLines made of a text.
-struct TSplit {
+// What SplitLines laid out of a text.
+struct TLinesLaidOut {
     std::size_t entries = 0;
     std::size_t valuesSize = 0;  // bytes of values and their '\n's at the front of the text
     std::size_t keysSize = 0;    // bytes of keys and their '\n's
@@ -118,28 +118,24 @@ struct TSplit {
 // keys are copied to `keys`, each followed by '\n', a byte neither can hold. The entries, written
 // to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and an entry
 // for each line (`room`).
-TSplit SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room, char* keys);
+TLinesLaidOut SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room,
+                         char* keys);
 
 // The entries laid out in a buffer of a dictionary, or of a split.
 inline TKeyValue* EntriesIn(const TPageBuffer& buffer) {
     return reinterpret_cast<TKeyValue*>(buffer.Data());
 }
 
-// A text split into entries, in the buffers a dictionary keeps.
-struct TSplitText {
-    TPageBuffer values;  // the text's own buffer
-    std::size_t valuesSize = 0;
-    TPageBuffer keys;
-    std::size_t keysSize = 0;
-    TPageBuffer entries;
-    std::size_t count = 0;
-};
-
 // Takes over `text` and splits it by SplitLines's rules. A large text is cut at line starts into
 // parts split on several threads (`threads`, where that is not 0), each moving its values to the
-// front of its own part; the rest of a part, up to the next one's values, becomes zero bytes.
-// The entries and their keys are the same, and in the same order, for any number of threads.
-// Throws std::bad_alloc.
-TSplitText SplitText(TText text, std::size_t threads = 0);
+// front of its own part; the rest of a part, up to the next one's values, becomes zero bytes,
+// which no entry holds (the text ends before its first zero byte), so that no search text
+// matches there. The entries and their keys are the same, and in the same order, for any number
+// of threads. Throws std::bad_alloc.
+TEntryBuffers SplitText(TText text, std::size_t threads = 0);
+
+// Takes over `text`, splits it (SplitText) and appends its entries to `dictionary`. Throws
+// std::bad_alloc, and then appends nothing.
+void AppendText(TDictionary& dictionary, TText text, std::size_t threads = 0);
 
 #endif

@@ -30,7 +30,10 @@ class TPartRef {
 // Calls part(i) once for each i in [0, parts), on up to `threads` threads, the caller's among
 // them, taking the parts in order as threads come free; returns when every call has returned.
 // The threads are made at the first call that needs them and wait, blocked, between calls.
-// `part` must not throw. Calls from several threads at once take turns.
+// Calls from several threads at once take turns.
+// `part` must not throw, and must never call ForEachPart itself: the pool runs one call at a
+// time, so a part's own call would wait for the call it is part of, for ever. Debug and
+// sanitizer builds stop at such a call (LUMARO_ASSERT).
 void ForEachPart(std::size_t parts, std::size_t threads, TPartRef part);
 
 }  // namespace parallel

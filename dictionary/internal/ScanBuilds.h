@@ -3,11 +3,11 @@
 #ifndef LUMARO_DICTIONARY_INTERNAL_SCANBUILDS_H
 #define LUMARO_DICTIONARY_INTERNAL_SCANBUILDS_H
 
-#include "Scan.h"
+#include "internal/Scan.h"
 
 namespace scan {
 
-#if defined(LUMARO_SCAN_AVX2)
+#if defined(LUMARO_AVX2_BUILDS)
 extern const TScanKernels kAvx2Kernels;      // ScanAvx2.cpp: AVX2, POPCNT, BMI1
 extern const TScanKernels kAvx2PextKernels;  // ScanAvx2Pext.cpp: those and BMI2
 #endif

@@ -1,6 +1,36 @@
 // The scans of Scan.h, written once over a small vector interface and compiled for several
 // instruction sets. Included only by the Scan*.cpp files; everything here has internal linkage so
 // that code built for one instruction set is never shared with another translation unit.
+//
+// The line scan (findLines, findEntries: FindLinesWithProbes), in outline:
+//
+//     for each block of 64 bytes, one bit per byte:
+//         ends = its '\n' bytes
+//         if the line in progress holds a match and no line ends here:  next block
+//         hits = where the needle's probes match (and the whole needle, where they are not all)
+//         if no hits and the line in progress holds none:                the quiet run
+//         matched = ends & ~(ends - (hits | hit))   the ends of the lines holding a match
+//         write the numbers of the matched lines; line += popcount(ends)
+//         hit = whether the line that goes on into the next block holds a match
+//     the last bytes, fewer than a block, one at a time
+//
+// What makes it fast, each at the step of that name in FindLinesWithProbes:
+//   - The probes: up to three of the needle's rarest bytes (TFoldedNeedle) compared a vector at
+//     a time; most positions fail at once, and a needle of up to three bytes needs no check
+//     beyond them.
+//   - The matched line ends (MatchedLineEnds): subtracting the hits from the ends borrows through
+//     each line that holds one and clears its end, for every line of a block at once.
+//   - The quiet run: a block without a candidate only has its line ends counted, one per byte
+//     lane, and summed before a lane could pass 255.
+//   - Dense and sparse stretches: a sparse one skips blocks with nothing to look at; where that
+//     choice would change from block to block, a dense one goes through every block alike.
+//   - The writing of lines: no branch per line; a table for eight lines at a time where pext is
+//     fast (WriteEightLines).
+//   - Reading ahead (PrefetchAhead), which keeps one core from waiting on memory.
+//
+// The loop is one function on purpose: each of these steps as a function of its own, even one
+// always inlined, gave other generated code and a single-core search up to a tenth slower
+// ("the" over 150 MB, ten rounds side by side); the matched line ends alone give the same code.
 #ifndef LUMARO_DICTIONARY_INTERNAL_SCANKERNELS_H
 #define LUMARO_DICTIONARY_INTERNAL_SCANKERNELS_H
 
@@ -10,7 +40,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Scan.h"
+#include "internal/Assert.h"
+#include "internal/Scan.h"
 
 #if defined(__SSE2__) || defined(__AVX2__)
 #include <immintrin.h>
@@ -155,7 +186,7 @@ inline std::size_t BitCount64(std::uint64_t bits) {
 }
 
 // The scans below go 64 bytes at a time: one bit per byte, whatever the vector width.
-constexpr std::size_t kBlock = 64;
+constexpr std::size_t kScanBlock = 64;
 
 // The scans have memory read this far ahead of them, a cache line for each block: the
 // processor's own prefetching leaves one core waiting on memory (FilterByValue "the" on one core
@@ -176,7 +207,7 @@ constexpr std::size_t kDenseShare = 4;
 template <class V, class Test>
 std::uint64_t BlockBits(Test test) {
     std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < kBlock; i += V::kWidth)
+    for (std::size_t i = 0; i < kScanBlock; i += V::kWidth)
         bits |= std::uint64_t{V::Bits(test(i))} << i;
     return bits;
 }
@@ -188,16 +219,32 @@ inline std::size_t LineInBlock(std::uint64_t ends, std::uint64_t matchedEnds) {
     return BitCount64(ends & ~matchedEnds & (matchedEnds - 1));
 }
 
-// One pass over the text finds the matches and the line ends of each block. Candidates are the
-// positions where the needle's probe bytes match; they are checked whole unless the probes are
-// the whole needle. The lines that hold a match are then read off the block's bits.
+// The matched line ends: of a block's `ends`, those of lines that hold one of `hits`, where
+// `hit` tells whether the line that began before the block holds a match; `hit` becomes whether
+// the line that goes on into the next block does.
+//
+// No match holds a line end, so each lies before the end of its own line. Taking the matches
+// from the ends borrows from, and so clears, exactly the ends of lines that hold one; what
+// borrows past the block's last end is a match in the line that goes on.
+inline std::uint64_t MatchedLineEnds(std::uint64_t ends, std::uint64_t hits, bool& hit) {
+    // A line that began before the block and holds a match counts as one at its first byte.
+    hits |= std::uint64_t{hit};
+    const std::uint64_t matchedEnds = ends & ~(ends - hits);
+    hit = ends < hits;
+    return matchedEnds;
+}
+
+// The line scan, as the outline at the head of this file has it; its steps are marked by name.
 // What it writes for line j is origin + j: the line number itself, or the line's entry.
 template <class V, std::size_t kProbes, bool kCheckWhole, class TOut>
 std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
                                 const scan::TNeedle& needle, scan::TLineCursor& cursor, TOut origin,
                                 TOut* lines, std::size_t room) {
+    LUMARO_ASSERT(needle.size != 0 && needle.probeCount == kProbes);
+    LUMARO_ASSERT(std::memchr(needle.value, '\n', needle.size) == nullptr);
+    LUMARO_ASSERT(room >= kScanBlock && cursor.position <= size);
     using Vec = typename V::Vec;
-    constexpr std::size_t kVectors = kBlock / V::kWidth;
+    constexpr std::size_t kVectors = kScanBlock / V::kWidth;
     const std::size_t length = needle.size;
     // Copies, so that writing `lines` cannot change them as far as the compiler knows.
     const unsigned char* probeAt[kProbes];
@@ -213,7 +260,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
     std::size_t line = cursor.line;
     bool hit = cursor.hit;
     std::size_t count = 0;
-    // The comparisons of the probes for the candidates from `at` on, one vector's width of them.
+    // The probes: their comparisons for the candidates from `at` on, one vector's width of them.
     const auto probesMatchAt = [&](std::size_t at) {
         Vec match = V::Eq(V::Or(V::Load(probeAt[0] + at), masks[0]), values[0]);
         for (std::size_t k = 1; k < kProbes; ++k)
@@ -233,10 +280,10 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
     std::size_t quietBlocks = 0;
     constexpr std::size_t kMostQuietBlocks = 255 / kVectors;
     // Each block has the needle's length of text after every candidate, and the room to write a
-    // number for each of the at most kBlock lines it ends.
-    const std::size_t reach = kBlock + length - 1;
+    // number for each of the at most kScanBlock lines it ends.
+    const std::size_t reach = kScanBlock + length - 1;
     const std::size_t blocksEnd = size >= reach ? size - reach + 1 : 0;
-    const std::size_t roomEnd = room - kBlock;
+    const std::size_t roomEnd = room - kScanBlock;
     // The blocks of [p, end), gone through in one of two ways. Most blocks of a rare text have no
     // candidate, and most of a common one lie in a line that already holds a match: a sparse
     // stretch passes over such blocks and looks no further. Where that choice changes from
@@ -255,7 +302,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
             // The rest of a line that already holds a match needs no look until its end.
             if constexpr (!kDense) {
                 if (hit & !V::Any(anyEnd)) {
-                    p += kBlock;
+                    p += kScanBlock;
                     continue;
                 }
             }
@@ -267,7 +314,8 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
             }
             if constexpr (!kDense)
                 if (!hit & !V::Any(anyCandidate)) {
-                    // Such blocks come in runs, gone through here with nothing else to look at.
+                    // The quiet run: such blocks come in runs, gone through here with nothing
+                    // else to look at.
                     do {
                         if (quietBlocks == kMostQuietBlocks) {
                             line += V::SumBytes(quietEnds);
@@ -277,7 +325,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
                         for (std::size_t v = 0; v < kVectors; ++v)
                             quietEnds = V::Sub(quietEnds, isLineEnd(v * V::kWidth));
                         ++quietBlocks;
-                        p += kBlock;
+                        p += kScanBlock;
                         PrefetchAhead(text, size, p);
                     } while (p < end && !anyCandidateAt(p));
                     continue;
@@ -295,16 +343,8 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
                 for (std::uint64_t bits = hits; bits != 0; bits &= bits - 1)
                     if (!MatchesAt(text + p + LowestBit64(bits), needle))
                         hits &= ~(std::uint64_t{1} << LowestBit64(bits));
-            // A line that began before the block and holds a match counts as one at the block's
-            // first byte.
-            hits |= std::uint64_t{hit};
-            // No match holds a line end, so each lies before the end of its own line. Taking the
-            // matches from the ends borrows from, and so clears, exactly the ends of lines that
-            // hold one; what borrows past the block's last end is a match in the line that goes on
-            // into the next block.
-            std::uint64_t matchedEnds = ends & ~(ends - hits);
-            hit = ends < hits;
-            // The numbers are written without a branch per line, past `count` when there are fewer,
+            std::uint64_t matchedEnds = MatchedLineEnds(ends, hits, hit);
+            // The writing of lines: without a branch per line, past `count` when there are fewer,
             // which the room for a whole block allows: two where the block ends at most two lines,
             // as in long lines, else eight, and one at a time beyond that. Which of the two a block
             // takes follows the length of the lines, and so is rarely mispredicted.
@@ -317,7 +357,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
                     for (std::size_t j = 0; j < endCount; j += 8, lineBits >>= 8)
                         count += WriteEightLines(lines + count, origin + (line + j), lineBits);
                     line += endCount;
-                    p += kBlock;
+                    p += kScanBlock;
                     continue;
                 }
             }
@@ -332,7 +372,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
             }
             count += found;
             line += endCount;
-            p += kBlock;
+            p += kScanBlock;
         }
         line += V::SumBytes(quietEnds);
         quietEnds = V::Zero();
@@ -340,7 +380,7 @@ std::size_t FindLinesWithProbes(const unsigned char* text, std::size_t size,
     };
     bool dense = false;
     while (p < blocksEnd && count <= roomEnd) {
-        const std::size_t end = std::min(blocksEnd, p + kStretchBlocks * kBlock);
+        const std::size_t end = std::min(blocksEnd, p + kStretchBlocks * kScanBlock);
         const std::size_t linesBefore = line;
         const std::size_t countBefore = count;
         if (dense)
@@ -394,7 +434,7 @@ std::size_t CountBreaksWith(const unsigned char* text, std::size_t size) {
     std::size_t p = 0;
     // The byte after each one is read too, so a whole vector needs one byte past it.
     for (; size - p >= V::kWidth; p += V::kWidth) {
-        if (p % kBlock == 0) PrefetchAhead(text, size, p);
+        if (p % kScanBlock == 0) PrefetchAhead(text, size, p);
         const auto v = V::Load(text + p);
         const std::uint32_t lfBits = V::Bits(V::Eq(v, lf));
         const std::uint32_t crBits = V::Bits(V::Eq(v, cr));
@@ -414,7 +454,7 @@ std::size_t ListAnyWith(const unsigned char* text, std::size_t size, unsigned ch
     std::size_t count = 0;
     std::size_t p = 0;
     for (; size - p >= V::kWidth; p += V::kWidth) {
-        if (p % kBlock == 0) PrefetchAhead(text, size, p);
+        if (p % kScanBlock == 0) PrefetchAhead(text, size, p);
         const auto v = V::Load(text + p);
         auto bits = V::Bits(V::Or(V::Or(V::Eq(v, va), V::Eq(v, vb)), V::Eq(v, vc)));
         for (; bits != 0; bits &= bits - 1)

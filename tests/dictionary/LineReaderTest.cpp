@@ -1,4 +1,4 @@
-#include "LineReader.h"
+#include "internal/LineReader.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ TEntries EntriesOf(const TDictionary& dictionary) {
 
 void Append(TDictionary& dictionary, std::string_view bytes, std::size_t threads = 0) {
     TMemoryFile file(bytes);
-    dictionary.AppendText(ReadText(file, kLineReaderCapacity), threads);
+    AppendText(dictionary, ReadText(file, kLineReaderCapacity), threads);
 }
 
 TEntries Load(std::string_view bytes) {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "Dictionary.h"
-#include "SystemFile.h"
+#include "internal/SystemFile.h"
 
 namespace {
 

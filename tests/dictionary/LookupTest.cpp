@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "LineReader.h"
 #include "PlainRules.h"
+#include "internal/LineReader.h"
+#include "internal/LookupWith.h"
+#include "internal/Parallel.h"
 
 namespace {
 
@@ -17,15 +19,8 @@ using namespace std::string_literals;
 std::unique_ptr<TDictionary> DictionaryOf(std::string_view bytes) {
     auto dictionary = std::make_unique<TDictionary>();
     TMemoryFile file(bytes);
-    dictionary->AppendText(ReadText(file, kLineReaderCapacity));
+    AppendText(*dictionary, ReadText(file, kLineReaderCapacity));
     return dictionary;
-}
-
-std::vector<std::size_t> Positions(const TResultList& result, const TDictionary& dictionary) {
-    std::vector<std::size_t> positions;
-    for (const TKeyValue* entry : result)
-        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
-    return positions;
 }
 
 class Lookup : public ::testing::Test {
@@ -74,15 +69,27 @@ TEST_F(Lookup, FiltersAsTheRulesSay) {
         SCOPED_TRACE(row.name);
         const TResultList result = row.byValue ? FilterByValue(*dictionary_, row.text)
                                                : FilterByKey(*dictionary_, row.text);
-        EXPECT_EQ(Positions(result, *dictionary_), row.found);
+        EXPECT_EQ(plain::Positions(result, *dictionary_), row.found);
+        // The same on every table of scans this processor runs, on one thread and in parts.
+        const TField field = row.byValue ? TField::Value : TField::Key;
+        for (const scan::TInstructionSet set : scan::kInstructionSets) {
+            const scan::TScanKernels* kernels = scan::KernelsFor(set);
+            if (!kernels) continue;
+            for (const std::size_t threads : {1, 3})
+                EXPECT_EQ(plain::Positions(
+                              FindInFieldWith(*kernels, *dictionary_, field, row.text, threads),
+                              *dictionary_),
+                          row.found)
+                    << kernels->name << " on " << threads << " threads";
+        }
     }
 }
 
 TEST_F(Lookup, EmptyTextListsEverything) {
     const std::vector<std::size_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
-    EXPECT_EQ(Positions(ListAll(*dictionary_), *dictionary_), all);
-    EXPECT_EQ(Positions(FilterByKey(*dictionary_, ""), *dictionary_), all);
-    EXPECT_EQ(Positions(FilterByValue(*dictionary_, ""), *dictionary_), all);
+    EXPECT_EQ(plain::Positions(ListAll(*dictionary_), *dictionary_), all);
+    EXPECT_EQ(plain::Positions(FilterByKey(*dictionary_, ""), *dictionary_), all);
+    EXPECT_EQ(plain::Positions(FilterByValue(*dictionary_, ""), *dictionary_), all);
     EXPECT_EQ(ListAll(*dictionary_)[5]->Key, "");
 }
 
@@ -95,19 +102,19 @@ TEST(FindInField, EveryNumberOfThreadsFindsTheSameEntriesInOrder) {
         for (std::size_t n = random() % 2000; n > 0; --n) bytes += "\r\n:aAbe "[random() % 8];
         TDictionary dictionary;
         TMemoryFile file(bytes);
-        dictionary.AppendText(ReadText(file, kLineReaderCapacity), 1 + round % 4);
+        AppendText(dictionary, ReadText(file, kLineReaderCapacity), 1 + round % 4);
         for (const std::string& text : {"a"s, "b"s, "AB"s, "e a"s, "ab:"s, "ba\r"s, "\0a"s}) {
             SCOPED_TRACE(::testing::Message() << "round " << round << " text " << text);
             const auto byKey = plain::Filter(dictionary, text, false);
             const auto byValue = plain::Filter(dictionary, text, true);
             for (const std::size_t threads : {1, 2, 3, 7, 16, 64}) {
                 SCOPED_TRACE(threads);
-                EXPECT_EQ(
-                    Positions(FindInField(dictionary, TField::Key, text, threads), dictionary),
-                    byKey);
-                EXPECT_EQ(
-                    Positions(FindInField(dictionary, TField::Value, text, threads), dictionary),
-                    byValue);
+                EXPECT_EQ(plain::Positions(FindInField(dictionary, TField::Key, text, threads),
+                                           dictionary),
+                          byKey);
+                EXPECT_EQ(plain::Positions(FindInField(dictionary, TField::Value, text, threads),
+                                           dictionary),
+                          byValue);
             }
         }
     }
@@ -166,11 +173,43 @@ TEST(LookupAgreesWithThePlainRule, OnGeneratedDictionaries) {
             }
             SCOPED_TRACE(::testing::Message()
                          << "round " << round << " text " << ::testing::PrintToString(text));
-            EXPECT_EQ(Positions(FilterByKey(*dictionary, text), *dictionary),
+            EXPECT_EQ(plain::Positions(FilterByKey(*dictionary, text), *dictionary),
                       plain::Filter(*dictionary, text, false));
-            EXPECT_EQ(Positions(FilterByValue(*dictionary, text), *dictionary),
+            EXPECT_EQ(plain::Positions(FilterByValue(*dictionary, text), *dictionary),
                       plain::Filter(*dictionary, text, true));
         }
+    }
+}
+
+// A dictionary large enough that its load and its search each take every core, as they choose
+// for themselves: what ThreadSanitizer (the tsan preset) watches, and what the plain rules
+// check. Lines of every length, CR LF and LF, and two-byte characters on the seams of parts.
+TEST(OnEveryCore, ALargeDictionaryLoadsAndIsSearchedAsThePlainRulesSay) {
+    std::mt19937 random(23);
+    const std::string words[] = {"ab", "quartz", "the", "\xC3\xA9t\xC3\xA9", "x", "vorpal", "AB"};
+    std::string bytes;
+    while (bytes.size() < (std::size_t{24} << 20)) {
+        for (std::size_t n = random() % 4; n-- > 0;) bytes += words[random() % std::size(words)];
+        bytes += ':';
+        for (std::size_t n = random() % 40; n-- > 0;)
+            bytes += words[random() % std::size(words)] + ' ';
+        bytes += random() % 2 ? "\r\n" : "\n";
+    }
+    const std::unique_ptr<TDictionary> dictionary = DictionaryOf(bytes);
+    const std::vector<plain::TEntry> expected = plain::Entries(bytes);
+    ASSERT_EQ(dictionary->Count(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ((*dictionary)[i].Key, expected[i].first) << i;
+        ASSERT_EQ((*dictionary)[i].Value, expected[i].second) << i;
+    }
+    EXPECT_EQ(dictionary->Encoding(), TTextEncoding::Utf8);
+    EXPECT_EQ(SearchParts(*dictionary, TField::Value).threads, parallel::CoreCount());
+    for (const std::string text : {"e", "QUARTZ", "\xC3\xA9t\xC3\xA9 ab", "vorpalx"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(plain::Positions(FilterByKey(*dictionary, text), *dictionary),
+                  plain::Filter(*dictionary, text, false));
+        EXPECT_EQ(plain::Positions(FilterByValue(*dictionary, text), *dictionary),
+                  plain::Filter(*dictionary, text, true));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "Scan.h"
+#include "internal/Scan.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AllLines.h"
 #include "PlainRules.h"
 
 namespace {
@@ -52,27 +53,11 @@ class ScanBuild : public ::testing::TestWithParam<TInstructionSet> {
     // to stop and go on many times. The same scan writing entries must find the same lines.
     std::vector<std::size_t> FindAllLines(const std::string& text,
                                           const std::string& needle) const {
-        const scan::TFoldedNeedle folded(needle);
-        std::vector<std::size_t> found;
-        scan::TLineCursor cursor;
-        std::size_t lines[64];
-        while (cursor.position < text.size()) {
-            const std::size_t n =
-                kernels_->findLines(text.data(), text.size(), folded.View(), cursor, lines, 64);
-            found.insert(found.end(), lines, lines + n);
-        }
         const std::vector<TKeyValue> entries(std::count(text.begin(), text.end(), '\n'));
-        std::vector<std::size_t> foundEntries;
-        cursor = {};
-        const TKeyValue* written[64];
-        while (cursor.position < text.size()) {
-            const std::size_t n = kernels_->findEntries(text.data(), text.size(), folded.View(),
-                                                        cursor, entries.data(), written, 64);
-            for (std::size_t i = 0; i < n; ++i)
-                foundEntries.push_back(static_cast<std::size_t>(written[i] - entries.data()));
-        }
-        EXPECT_EQ(foundEntries, found) << "entries written differ from the lines";
-        return found;
+        const scanned::TFoundLines found =
+            scanned::AllLines(*kernels_, text, needle, entries.data());
+        EXPECT_EQ(found.entries, found.lines) << "entries written differ from the lines";
+        return found.lines;
     }
 
     const scan::TScanKernels* kernels_ = nullptr;
@@ -209,5 +194,22 @@ TEST(ScanKernels, TheChosenTableIsOneOfTheBuildsAndEachIsNamedForItsSet) {
     EXPECT_TRUE(chosenFound) << scan::Kernels().name;
     EXPECT_NE(scan::KernelsFor(TInstructionSet::Portable), nullptr);
 }
+
+#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+// The line scan's preconditions stop a debug or sanitizer build, on every table.
+TEST(ScanKernelsDeathTest, ALineScanWithoutRoomForABlockStops) {
+    const std::string text = "ab\n";
+    const scan::TFoldedNeedle needle("a");
+    std::size_t lines[63];
+    for (const TInstructionSet set : scan::kInstructionSets) {
+        const scan::TScanKernels* kernels = scan::KernelsFor(set);
+        if (!kernels) continue;
+        SCOPED_TRACE(kernels->name);
+        scan::TLineCursor cursor;
+        EXPECT_DEATH(kernels->findLines(text.data(), text.size(), needle.View(), cursor, lines, 63),
+                     "room >= kScanBlock");
+    }
+}
+#endif
 
 }  // namespace

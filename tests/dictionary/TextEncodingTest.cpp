@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "Dictionary.h"
-#include "LineReader.h"
 #include "PlainRules.h"
 #include "TextEncoding.h"
+#include "internal/LineReader.h"
 
 namespace {
 
@@ -238,7 +238,7 @@ TEST(TDictionary, EncodingOfTheTextsAppended) {
     EXPECT_EQ(dictionary.Encoding(), TTextEncoding::Utf8);
     const auto append = [&](std::string_view bytes) {
         TMemoryFile file(bytes);
-        dictionary.AppendText(ReadText(file, kLineReaderCapacity));
+        AppendText(dictionary, ReadText(file, kLineReaderCapacity));
     };
     append(
         "\xEF\xBB\xBFStra\xC3\x9F"

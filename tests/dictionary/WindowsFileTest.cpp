@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "Dictionary.h"
-#include "SystemFile.h"
+#include "internal/SystemFile.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Dictionary.h"
+#include "Lookup.h"
 
 namespace plain {
 
@@ -57,6 +58,42 @@ inline std::vector<std::size_t> Filter(const TDictionary& dictionary, std::strin
     for (std::size_t i = 0; i < dictionary.Count(); ++i)
         if (Contains(byValue ? dictionary[i].Value : dictionary[i].Key, text)) found.push_back(i);
     return found;
+}
+
+// The positions in `dictionary` of the entries of `result`, to compare with Filter's.
+inline std::vector<std::size_t> Positions(const TResultList& result,
+                                          const TDictionary& dictionary) {
+    std::vector<std::size_t> positions;
+    for (const TKeyValue* entry : result)
+        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
+    return positions;
+}
+
+// Whether each entry is a view into the layout the search reads: keys, and values, in entry
+// order, each followed by a line feed that neither holds, nor a zero byte. With
+// `zerosBetweenParts`, zero bytes may stand before a value, as between the parts of a text split
+// on several threads.
+inline bool FollowsTheLayout(const TDictionary& dictionary, bool zerosBetweenParts) {
+    const std::string_view keys = dictionary.Keys();
+    const std::string_view values = dictionary.Values();
+    std::size_t keyAt = 0;
+    std::size_t valueAt = 0;
+    for (const TKeyValue& entry : dictionary.Entries()) {
+        if (entry.Key.find_first_of(std::string_view(":\r\n\0", 4)) != std::string_view::npos ||
+            entry.Value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
+            entry.Key.size() + entry.Value.size() > 4096)
+            return false;
+        while (zerosBetweenParts && valueAt < values.size() && values[valueAt] == '\0') ++valueAt;
+        if (entry.Key.data() != keys.data() + keyAt ||
+            entry.Value.data() != values.data() + valueAt)
+            return false;
+        keyAt += entry.Key.size() + 1;
+        valueAt += entry.Value.size() + 1;
+        if (keyAt > keys.size() || valueAt > values.size() || keys[keyAt - 1] != '\n' ||
+            values[valueAt - 1] != '\n')
+            return false;
+    }
+    return keyAt == keys.size() && valueAt == values.size();
 }
 
 // UTF-8 by its definition, a character at a time.
