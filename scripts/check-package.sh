@@ -101,10 +101,12 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "$deb does not depend on $package"
 done
 
-# Debian's flags: PIE, the stack protector, RELRO and BIND_NOW. Fortify Source reads "no": the
-# checked calls need buffer sizes the compiler knows, and the program's buffers (read, memcpy,
-# memmove, memset, readlink) are sized at run time. Debian 12's dpkg-buildflags give no
-# -fcf-protection (control flow integrity reads "no") and no -fstack-clash-protection.
+# Debian's flags: PIE, the stack protector, RELRO and BIND_NOW. Fortify Source is on, but is not
+# required to read "yes": a checked call needs a buffer size the compiler knows, and the
+# program's buffers (read, memcpy, memmove, memset, readlink) are sized at run time, so only
+# calls elsewhere (the core's assertion message) may be checked ones. Debian 12's
+# dpkg-buildflags give no -fcf-protection (control flow integrity reads "no") and no
+# -fstack-clash-protection.
 dpkg-deb --extract "$deb" "$work/unpacked"
 program=$work/unpacked/usr/lib/lumaro/Lumaro
 hardening-check --nofortify --nocfprotection "$program" ||
