@@ -16,14 +16,14 @@ namespace parallel {
 
 namespace {
 
-#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+#if LUMARO_ASSERTS_ON
 // Whether this thread is running a part, for the check that no part calls ForEachPart.
 thread_local bool runningPart = false;
 #endif
 
 // Runs part(i), marked as a part where the nesting rule is checked.
 void RunPart(const TPartRef& part, std::size_t i) {
-#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+#if LUMARO_ASSERTS_ON
     runningPart = true;
     part(i);
     runningPart = false;
@@ -123,7 +123,7 @@ std::size_t CoreCount() noexcept {
 }
 
 void ForEachPart(std::size_t parts, std::size_t threads, TPartRef part) {
-#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+#if LUMARO_ASSERTS_ON
     LUMARO_ASSERT(!runningPart && "a part must not call ForEachPart");
 #endif
     threads = std::min(threads, parts);

@@ -1,10 +1,17 @@
 // LUMARO_ASSERT: the core's preconditions, checked in debug builds and where LUMARO_ASSERTS is
 // defined (the sanitize, tsan and fuzz presets), and compiled out of release builds, whose code
-// stays as if they were not there.
+// stays as if they were not there. LUMARO_ASSERTS_ON says which, for code that exists only to
+// be checked.
 #ifndef LUMARO_DICTIONARY_INTERNAL_ASSERT_H
 #define LUMARO_DICTIONARY_INTERNAL_ASSERT_H
 
 #if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+#define LUMARO_ASSERTS_ON 1
+#else
+#define LUMARO_ASSERTS_ON 0
+#endif
+
+#if LUMARO_ASSERTS_ON
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "internal/Parallel.h"
+#include "internal/Assert.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(ForEachPart, FewerThreadsThanTheLastCallAndMoreAgain) {
     }
 }
 
-#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+#if LUMARO_ASSERTS_ON
 // The nesting rule, checked where asserts are on; on one thread too, where nesting would not
 // deadlock, so that small inputs catch it.
 TEST(ForEachPartDeathTest, APartThatCallsForEachPartStops) {

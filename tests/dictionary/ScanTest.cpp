@@ -1,4 +1,5 @@
 #include "internal/Scan.h"
+#include "internal/Assert.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST(ScanKernels, TheChosenTableIsOneOfTheBuildsAndEachIsNamedForItsSet) {
     EXPECT_NE(scan::KernelsFor(TInstructionSet::Portable), nullptr);
 }
 
-#if defined(LUMARO_ASSERTS) || !defined(NDEBUG)
+#if LUMARO_ASSERTS_ON
 // The line scan's preconditions stop a debug or sanitizer build, on every table.
 TEST(ScanKernelsDeathTest, ALineScanWithoutRoomForABlockStops) {
     const std::string text = "ab\n";
