@@ -191,13 +191,11 @@ echo "check-package: removing keeps the dictionaries in /etc/lumaro, purging lea
 if dpkg-query -W -f='${Status}' lumaro 2>/dev/null | grep -q 'ok installed'; then
     echo "check-package: SKIP the autopkgtest: lumaro is installed on this machine"
 else
-    gain_root=()
-    [ "$(id -u)" -eq 0 ] || gain_root=(--gain-root=sudo)
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     echo "check-package: autopkgtest on this machine"
     status=0
-    autopkgtest "${gain_root[@]}" --output-dir "$work/autopkgtest" "$deb" "$work/first/lumaro" \
+    autopkgtest ${sudo:+--gain-root=sudo} --output-dir "$work/autopkgtest" "$deb" "$work/first/lumaro" \
         -- null >"$work/autopkgtest.log" 2>&1 || status=$?
     $sudo dpkg --purge lumaro >/dev/null 2>&1 || true
     [ "$status" -eq 0 ] || { cat "$work/autopkgtest.log"; fail "the autopkgtest failed"; }
