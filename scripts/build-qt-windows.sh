@@ -47,42 +47,25 @@ started=$(date +%s)
 apt=$work/apt
 mkdir -p "$apt/sources" "$apt/lists/partial" "$apt/cache/archives/partial"
 eval "$(apt-config shell sourcelist Dir::Etc::sourcelist/f sourceparts Dir::Etc::sourceparts/d)"
-python3 - "$apt/sources" "$sourcelist" "$sourceparts" <<'SOURCES' ||
-import pathlib, re, sys
-out, sourcelist, parts = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3]
-one_line = [sourcelist] + sorted(pathlib.Path(parts).glob("*.list"))
-lines = []  # sources.list(5)'s one-line form: "deb [options] URI suite [component...]"
-for file in filter(pathlib.Path.is_file, one_line):
-    for line in file.read_text().splitlines():
-        words = line.split("#", 1)[0].split()
-        entry = " ".join(["deb-src"] + words[1:])
-        if words[:1] in (["deb"], ["deb-src"]) and len(words) > 2 and entry not in lines:
-            lines.append(entry)
-stanzas = []  # the deb822 form: fields, continued on lines that start with a blank
-for file in sorted(pathlib.Path(parts).glob("*.sources")):
-    for stanza in re.split(r"\n[ \t]*\n", file.read_text()):
-        fields = []
-        for line in stanza.splitlines():
-            if line.startswith("#"):
-                continue
-            if line[:1] in (" ", "\t") and fields:
-                fields[-1][1].append(line)
-            elif ":" in line:
-                fields.append((line.split(":", 1)[0].strip().lower(), [line]))
-        values = {name: " ".join(text)[len(name) + 1:].split() for name, text in fields}
-        if "deb" in values.get("types", []) or "deb-src" in values.get("types", []):
-            if values.get("enabled", ["yes"])[0].lower() != "no":
-                stanzas.append("\n".join(["Types: deb-src"] + [
-                    "\n".join(text) for name, text in fields if name != "types"]))
-if not lines and not stanzas:
-    sys.exit(f"build-qt-windows.sh: no deb or deb-src entry in the machine's apt sources"
-             f" ({sourcelist}, {parts}*.list, {parts}*.sources) to take Qt's source from")
-if lines:
-    (out / "machine.list").write_text("".join(line + "\n" for line in lines))
-if stanzas:
-    (out / "machine.sources").write_text("\n\n".join(stanzas) + "\n")
-SOURCES
+# Each entry again as a source entry: apt itself then reads their options, keys and Enabled.
+for list in "$sourcelist" "$sourceparts"*.list; do
+    if [ -f "$list" ]; then
+        sed -n 's/^[[:space:]]*deb\(-src\)\{0,1\}[[:space:]]/deb-src /p' "$list"
+    fi
+done >"$apt/sources/machine.list"
+for stanzas in "$sourceparts"*.sources; do
+    if [ -f "$stanzas" ]; then
+        sed 's/^Types:.*/Types: deb-src/I' "$stanzas"
+        echo
+    fi
+done >"$apt/sources/machine.sources"
+grep -qi '^Types:' "$apt/sources/machine.sources" || rm "$apt/sources/machine.sources"
+[ -s "$apt/sources/machine.list" ] || rm "$apt/sources/machine.list"
+if [ -z "$(ls -A "$apt/sources")" ]; then
+    echo "build-qt-windows.sh: no deb or deb-src entry in the machine's apt sources" \
+         "($sourcelist, ${sourceparts}*.list, ${sourceparts}*.sources) to take Qt's source from" >&2
     exit 1
+fi
 apt_options=(-o Dir::Etc::sourcelist=/dev/null -o "Dir::Etc::sourceparts=$apt/sources"
              -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
              -o Dir::Etc::preferencesparts=/dev/null)
