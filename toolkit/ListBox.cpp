@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "StartupTimeline.h"
+
 namespace {
 
 bool IsTypedText(const QString& text) {
@@ -289,6 +291,7 @@ void TListBox::paintEvent(QPaintEvent* event) {
         option.state.setFlag(QStyle::State_MouseOver, index == hover);
         itemDelegateForIndex(index)->paint(&painter, option, index);
     }
+    MarkStartupStep("key list painted");
 }
 
 // QListView tells screen readers that the new current row has the focus even when the list has

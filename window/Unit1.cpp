@@ -17,6 +17,7 @@
 #include "Lookup.h"
 #include "Panel.h"
 #include "RadioGroup.h"
+#include "StartupTimeline.h"
 
 TForm1* Form1 = nullptr;
 
@@ -24,6 +25,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     CreateControls();
     ApplyProperties();
     WireEvents();
+    MarkStartupStep("form built");
     // Any other start-up error ends the start-up there; it is shown, and the window is made all
     // the same.
     RunGuarded([this] { FormCreate(); });
@@ -40,11 +42,15 @@ void TForm1::FormCreate() {
     // Each file loads on its own: one that cannot be read is shown in its error box and leaves
     // the other file, the layout and the list as they would be without it.
     RunGuarded([] { LoadDictionaryFile("LUMARO1.TXT", *Dict1); });
+    MarkStartupStep("LUMARO1.TXT loaded");
     RunGuarded([] { LoadDictionaryFile("LUMARO2.TXT", *Dict2); });
+    MarkStartupStep("LUMARO2.TXT loaded");
     SetAlign(mResultValue, alClient);
     SetAlign(ValuePanel, alClient);
     SetAlign(ListBox1, alClient);
+    MarkStartupStep("laid out");
     ShowAllEntries(0);
+    MarkStartupStep("entries listed");
 }
 
 void TForm1::eSearch1Change() { Search(eSearch1->text(), FilterByKey); }
