@@ -6,8 +6,10 @@
 # slowest round against the median, (start-up with the file - start-up with the samples) / cat,
 # and the system CPU time of each round; then, in rounds of its own, the program's timeline.
 #
-#   bench/run-startup.sh
+#   bench/run-startup.sh [COMMIT]
 #
+# COMMIT   a commit whose program starts in the same rounds too, each start beside this tree's,
+#          its figures under NAME@COMMIT (built from `git archive` into build-bench-against/)
 # ROUNDS   rounds of every start and every cat, one of each in turn (default 7)
 # TIMELINE rounds with the program's timeline (LUMARO_STARTUP_TIMELINE), whose median of each
 #          step is printed (default 5; 0 for none)
@@ -30,22 +32,40 @@ fi
 (cd "$repo" && cmake --preset bench >/dev/null &&
     cmake --build --preset bench --parallel "${JOBS:-6}" --target Lumaro FirstPaint)
 first_paint="$build/bench/Lumaro/FirstPaint"
+programs=("$build/Lumaro/Lumaro")
+suffixes=("")
+if [ $# -gt 0 ]; then
+    against="$repo/build-bench-against"
+    rm -rf "$against/src"
+    mkdir -p "$against/src"
+    git -C "$repo" archive "$1" | tar -x -C "$against/src"
+    cmake -S "$against/src" -B "$against/build" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
+        -DLUMARO_WITH_WINDOW=ON -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$against/build" --parallel "${JOBS:-6}" --target Lumaro
+    programs+=("$against/build/Lumaro/Lumaro")
+    suffixes+=("@$1")
+fi
 
-# A folder for each case, with a copy of the program, which reads the files beside it.
+# A folder for each dictionary and program, with a copy of the program, which reads the files
+# beside it.
 out="$build/startup"
 rm -rf "$out"
-cases=(samples)
-mkdir -p "$out/samples"
-cp "$build/Lumaro/Lumaro" "$repo/data/LUMARO1.TXT" "$repo/data/LUMARO2.TXT" "$out/samples/"
+names=(samples)
 declare -A file_of=([samples]="$repo/data/LUMARO1.TXT")
 for file in "${files[@]}"; do
-    name="$(basename "$file" .txt)"
-    cases+=("$name")
-    file_of[$name]="$file"
-    mkdir -p "$out/$name"
-    cp "$build/Lumaro/Lumaro" "$repo/data/LUMARO2.TXT" "$out/$name/"
-    ln -s "$file" "$out/$name/LUMARO1.TXT"
+    names+=("$(basename "$file" .txt)")
+    file_of[${names[-1]}]="$file"
     cat "$file" >/dev/null  # every figure below is on the cached file
+done
+cases=()
+for name in "${names[@]}"; do
+    for i in "${!programs[@]}"; do
+        case="$name${suffixes[i]}"
+        cases+=("$case")
+        mkdir -p "$out/$case"
+        cp "${programs[i]}" "$repo/data/LUMARO2.TXT" "$out/$case/"
+        ln -s "${file_of[$name]}" "$out/$case/LUMARO1.TXT"
+    done
 done
 
 # The rounds, on a display of their own: Xvfb picks a free one.
@@ -60,15 +80,17 @@ openbox=$!
 sleep 1
 read -r x y < <("$first_paint" place -- "$out/samples/Lumaro")
 for ((round = 0; round < rounds; round++)); do
-    for name in "${cases[@]}"; do
+    for name in "${names[@]}"; do
         echo "cat $name $("$first_paint" exit -- cat "${file_of[$name]}")"
-        echo "start $name $("$first_paint" paint "$x" "$y" -- "$out/$name/Lumaro")"
+        for suffix in "${suffixes[@]}"; do
+            echo "start $name$suffix $("$first_paint" paint "$x" "$y" -- "$out/$name$suffix/Lumaro")"
+        done
     done
 done >"$out/rounds"
 for ((round = 0; round < timeline_rounds; round++)); do
-    for name in "${cases[@]}"; do
-        LUMARO_STARTUP_TIMELINE=1 "$first_paint" paint "$x" "$y" -- "$out/$name/Lumaro" |
-            tail -n +2 | sed "s/^/$name /"
+    for case in "${cases[@]}"; do
+        LUMARO_STARTUP_TIMELINE=1 "$first_paint" paint "$x" "$y" -- "$out/$case/Lumaro" |
+            tail -n +2 | sed "s/^/$case /"
     done
 done >"$out/timeline"
 
@@ -79,21 +101,22 @@ cat, start, system = {}, {}, {}
 order = []
 for line in open(rounds):
     kind, name, *figures = line.split()
-    if name not in order:
-        order.append(name)
     if kind == "cat":
         cat.setdefault(name, []).append(float(figures[0]))
     else:
+        order += [name] if name not in order else []
         start.setdefault(name, []).append(float(figures[0]))
         system.setdefault(name, []).append(float(figures[2]))
 med = statistics.median
 print(f"{'dictionary':<12} {'cat ms':>22} {'exec to rows ms':>24} {'slowest/median':>15}"
       f" {'(start - samples)/cat':>22}")
 for name in order:
-    c, s = cat[name], start[name]
+    file, _, commit = name.partition("@")
+    samples = "samples" + ("@" + commit if commit else "")
+    c, s = cat[file], start[name]
     spread = lambda v: f"{med(v):8.1f} ({min(v):.1f}-{max(v):.1f})"
-    over = "" if name == "samples" else \
-        f"{(med(s) - med(start['samples'])) / med(c):22.2f}"
+    over = "" if file == "samples" else \
+        f"{(med(s) - med(start[samples])) / med(c):22.2f}"
     print(f"{name:<12} {spread(c):>22} {spread(s):>24} {max(s) / med(s):15.2f} {over}")
 print()
 print("system CPU ms of each start, in round order:")

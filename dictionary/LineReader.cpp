@@ -29,12 +29,8 @@ constexpr std::size_t kLoadPartsPerThread = 2;
 // A buffer smaller than this has its pages filled by the read itself: writing them first on
 // every core costs more up to 8 MiB and saves a third at 16 MiB (ThresholdBench, Read/).
 constexpr std::size_t kMinTouchBytes = std::size_t{16} << 20;
-// Pages are written in runs of this many bytes, a huge page.
+// Pages are filled in runs of this many bytes.
 constexpr std::size_t kTouchRun = std::size_t{2} << 20;
-// Threads that have the system fill pages ahead of a read, the read's own among them. Three
-// helpers fill faster than the read copies; more only take memory bandwidth from it (1 GiB from
-// the page cache, median of 12 reads: 173 ms with 4 threads, 176 with 2, 182 with 15).
-constexpr std::size_t kFillThreads = 4;
 
 // The first line start at or after `at`, or `size` if there is none: 0, or a position just past
 // a break (LF, CR LF, or a CR not followed by LF).
@@ -183,10 +179,12 @@ void TouchPages(const TPageBuffer& buffer, std::size_t threads) {
 }
 
 void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size_t threads) {
-    const std::size_t fillThreads = threads != 0 ? threads
-                                    : buffer.Size() < kMinTouchBytes
-                                        ? 1
-                                        : std::min(parallel::CoreCount(), kFillThreads);
+    // Every core: each page of the normal size costs a fault of its own, and it takes most of
+    // them to keep ahead of the read (a load of 1 GiB: 206 ms with 15 threads filling, 220 with 8,
+    // 255 with 4).
+    const std::size_t fillThreads = threads != 0                     ? threads
+                                    : buffer.Size() < kMinTouchBytes ? 1
+                                                                     : parallel::CoreCount();
     const std::size_t runs = (buffer.Size() + kTouchRun - 1) / kTouchRun;
     const auto runSize = [&](std::size_t run) {
         return std::min(kTouchRun, buffer.Size() - run * kTouchRun);

@@ -148,32 +148,21 @@ std::size_t UsableProcessorCount() noexcept {
     return online > 0 ? static_cast<std::size_t>(online) : 0;
 }
 
-namespace {
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-}
-
 void* AllocatePages(std::size_t size) noexcept {
-    if (size == 0) size = 1;
-    // Fresh memory costs one page fault per page; a block aligned to huge pages lets the kernel
-    // fill 2 MiB at a time. Anonymous memory only: the file itself is never mapped, since a file
-    // truncated under a mapping kills the process.
-    const bool large = size >= kHugePage;
-    const std::size_t mapped = large ? size + kHugePage : size;
-    void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Anonymous memory only: the file itself is never mapped, since a file truncated under a
+    // mapping kills the process.
+    void* block = mmap(nullptr, size == 0 ? 1 : size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) return nullptr;
-    if (!large) return block;
-    auto* start = static_cast<char*>(block);
-    const auto address = reinterpret_cast<std::uintptr_t>(start);
-    const std::size_t head = (kHugePage - address % kHugePage) % kHugePage;
-    if (head != 0) munmap(start, head);
-    // Keep `size` rounded up to whole pages, which is what ReleasePages unmaps.
-    const auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t kept = (size + pageSize - 1) / pageSize * pageSize;
-    if (const std::size_t rest = mapped - head - kept; rest != 0) munmap(start + head + kept, rest);
-#ifdef MADV_HUGEPAGE
-    madvise(start + head, size, MADV_HUGEPAGE);
+#ifdef MADV_NOHUGEPAGE
+    // Pages of the normal size, also where the system would make them huge. A virtual machine
+    // that gives its free memory back to the host pays for every huge page taken back at once:
+    // 1 GiB loaded a few seconds after the previous load took 0.6 to 1.0 s in huge pages, with
+    // 2.5 to 4.4 s of system time, against 0.2 s straight after it; in normal pages 0.21 s either
+    // way, and the search is as fast.
+    madvise(block, size == 0 ? 1 : size, MADV_NOHUGEPAGE);
 #endif
-    return start + head;
+    return block;
 }
 
 void ReleasePages(void* pages, std::size_t size) noexcept {

@@ -59,7 +59,7 @@ std::size_t CodePageToUtf8(std::string_view text, char* into);
 std::size_t UsableProcessorCount() noexcept;
 
 // Memory for a dictionary's large arrays, straight from the system: zero-filled, page aligned,
-// and in huge pages where the system offers them. Returns null when the system refuses.
+// in pages of the normal size. Returns null when the system refuses.
 void* AllocatePages(std::size_t size) noexcept;
 // Gives back a block from AllocatePages; `size` is the size it was asked for.
 void ReleasePages(void* pages, std::size_t size) noexcept;
