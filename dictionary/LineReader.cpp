@@ -64,8 +64,8 @@ TEntryBuffers SplitAlone(TText text) {
     buffers.entries = TPageBuffer(text.maxLines * sizeof(TKeyValue));
     buffers.keys = TPageBuffer(text.size + 1);
     const TLinesLaidOut lines =
-        SplitLines(text.buffer.Data(), text.size, EntriesIn(buffers.entries), text.maxLines,
-                   buffers.keys.Data());
+        SplitLines(text.buffer.Data(), text.size, text.buffer.Data(), EntriesIn(buffers.entries),
+                   text.maxLines, buffers.keys.Data());
     buffers.values = std::move(text.buffer);
     buffers.valuesSize = lines.valuesSize;
     buffers.keysSize = lines.keysSize;
@@ -79,25 +79,76 @@ TEntryBuffers SplitAlone(TText text) {
     return buffers;
 }
 
-// One part of a text split on several threads: the lines that start in [start, end).
+// Keys are gathered in blocks of at least this size, each taken when the last one has no room
+// left for the next segment's keys: memory in step with the keys themselves, a few percent of a
+// dictionary, where room for a whole part at once would double the address space of a load.
+constexpr std::size_t kKeyBlockBytes = std::size_t{1} << 20;
+
+// Keys of some of a part's entries, from its entry `firstEntry` on.
+struct TKeyBlock {
+    TPageBuffer bytes;
+    std::size_t size = 0;
+    std::size_t firstEntry = 0;
+};
+
+// One part of a text split on several threads: the lines that start in [start, end), split one
+// segment after another, each of `blocksPerSegment` blocks or a little more.
 struct TPart {
+    std::size_t firstBlock = 0;
+    std::size_t endBlock = 0;
     std::size_t start = 0;
     std::size_t end = 0;
     std::size_t lines = 0;
     std::size_t firstEntry = 0;  // in the whole text's entries
-    // Its own keys, until they join the whole text's; in pages of the normal size, as little of
-    // it is written.
-    std::unique_ptr<char[]> keys;
+    std::vector<TKeyBlock> keys;
     TLinesLaidOut laidOut;
     std::size_t keysAt = 0;  // in the whole text's keys
     std::exception_ptr error;
 };
 
+// The most bytes that the keys of a segment can take: as SplitLines says, and no more than a cut
+// line's worth and a line feed for each line.
+std::size_t KeyRoomFor(std::size_t size, std::size_t lines) {
+    return std::min(size + 1, lines * (kMaxLineLength + 1));
+}
+
+// Splits the segments of `part` in order, their values following each other from the part's
+// start, their keys in blocks of the part's own.
+void SplitPart(const TText& text, TPart& part, TKeyValue* entries, std::size_t blocksPerSegment) {
+    char* const bytes = text.buffer.Data();
+    std::size_t start = part.start;
+    for (std::size_t first = part.firstBlock; first < part.endBlock; first += blocksPerSegment) {
+        const std::size_t endBlock = std::min(part.endBlock, first + blocksPerSegment);
+        const std::size_t end = endBlock == part.endBlock
+                                    ? part.end
+                                    : LineStartFrom(bytes, text.size, endBlock * TText::kLineBlock);
+        std::size_t lines = 0;
+        for (std::size_t block = first; block < endBlock; ++block) lines += text.blockLines[block];
+        if (lines == 0) continue;  // then no line starts here, and `end` is `start`
+        const std::size_t room = KeyRoomFor(end - start, lines);
+        if (part.keys.empty() || part.keys.back().bytes.Size() - part.keys.back().size < room)
+            part.keys.push_back({TPageBuffer(std::max(room, kKeyBlockBytes)), 0,
+                                 part.laidOut.entries});
+        TKeyBlock& keys = part.keys.back();
+        const TLinesLaidOut laidOut =
+            SplitLines(bytes + start, end - start, bytes + part.start + part.laidOut.valuesSize,
+                       entries + part.firstEntry + part.laidOut.entries, lines,
+                       keys.bytes.Data() + keys.size);
+        if (laidOut.entries != lines) throw std::logic_error("SplitText: fewer lines than counted");
+        keys.size += laidOut.keysSize;
+        part.laidOut.entries += laidOut.entries;
+        part.laidOut.valuesSize += laidOut.valuesSize;
+        part.laidOut.keysSize += laidOut.keysSize;
+        start = end;
+    }
+}
+
 // Each part is split on its own: its values move to the front of its own bytes, its entries go
-// straight to their place among the whole text's, counted beforehand, and its keys to a buffer of
+// straight to their place among the whole text's, counted beforehand, and its keys to blocks of
 // its own; the bytes its values left before the next part's are then zeroed and given back. The
 // keys are copied afterwards, on the same threads, to the whole text's buffer.
-TEntryBuffers SplitOnThreads(TText text, std::size_t parts, std::size_t threads) {
+TEntryBuffers SplitOnThreads(TText text, std::size_t parts, std::size_t threads,
+                             std::size_t blocksPerSegment) {
     char* const bytes = text.buffer.Data();
     const std::size_t blocks = text.blockLines.size();
     std::vector<TPart> cut(parts);
@@ -107,17 +158,20 @@ TEntryBuffers SplitOnThreads(TText text, std::size_t parts, std::size_t threads)
         // Part p starts at the first line that starts in its first block, or after; no line
         // starts between that block's start and its own, so its lines are its blocks' lines.
         TPart& part = cut[p];
-        const std::size_t firstBlock = blocks * p / parts;
-        const std::size_t endBlock = blocks * (p + 1) / parts;
+        part.firstBlock = blocks * p / parts;
+        part.endBlock = blocks * (p + 1) / parts;
         part.start = p == 0 ? 0 : cut[p - 1].end;
-        part.end = p + 1 == parts ? text.size
-                                  : LineStartFrom(bytes, text.size, endBlock * TText::kLineBlock);
-        for (std::size_t block = firstBlock; block < endBlock; ++block)
+        part.end = p + 1 == parts
+                       ? text.size
+                       : LineStartFrom(bytes, text.size, part.endBlock * TText::kLineBlock);
+        for (std::size_t block = part.firstBlock; block < part.endBlock; ++block)
             part.lines += text.blockLines[block];
         part.firstEntry = buffers.count;
         buffers.count += part.lines;
         if (part.lines == 0) continue;
-        part.keys = std::make_unique_for_overwrite<char[]>(part.end - part.start + 1);
+        // A block of keys for each segment at most, so that the threads never take memory from
+        // the heap, where each would make an arena of its own.
+        part.keys.reserve((part.endBlock - part.firstBlock) / blocksPerSegment + 1);
         lastPart = p;
     }
     buffers.entries = TPageBuffer(buffers.count * sizeof(TKeyValue));
@@ -125,11 +179,7 @@ TEntryBuffers SplitOnThreads(TText text, std::size_t parts, std::size_t threads)
         TPart& part = cut[p];
         if (part.lines == 0) return;
         try {
-            part.laidOut = SplitLines(bytes + part.start, part.end - part.start,
-                                      EntriesIn(buffers.entries) + part.firstEntry, part.lines,
-                                      part.keys.get());
-            if (part.laidOut.entries != part.lines)
-                throw std::logic_error("SplitText: fewer lines than counted");
+            SplitPart(text, part, EntriesIn(buffers.entries), blocksPerSegment);
             // What lies between this part's values and the next part's becomes zero bytes, which
             // no search text holds; its whole pages are given back now, before the keys are
             // copied. The last part's are given back with the rest of the buffer.
@@ -151,14 +201,19 @@ TEntryBuffers SplitOnThreads(TText text, std::size_t parts, std::size_t threads)
     buffers.keys = TPageBuffer(buffers.keysSize + 1);
     parallel::ForEachPart(parts, threads, [&](std::size_t p) {
         TPart& part = cut[p];
-        if (part.lines == 0) return;
-        const char* const partKeys = part.keys.get();
-        char* const keys = buffers.keys.Data() + part.keysAt;
-        std::memcpy(keys, partKeys, part.laidOut.keysSize);
-        for (TKeyValue& entry :
-             std::span<TKeyValue>(EntriesIn(buffers.entries) + part.firstEntry, part.lines))
-            entry.Key = {keys + (entry.Key.data() - partKeys), entry.Key.size()};
-        part.keys.reset();
+        char* keys = buffers.keys.Data() + part.keysAt;
+        TKeyValue* const partEntries = EntriesIn(buffers.entries) + part.firstEntry;
+        for (std::size_t k = 0; k < part.keys.size(); ++k) {
+            const TKeyBlock& block = part.keys[k];
+            const std::size_t endEntry =
+                k + 1 < part.keys.size() ? part.keys[k + 1].firstEntry : part.lines;
+            std::memcpy(keys, block.bytes.Data(), block.size);
+            for (TKeyValue& entry :
+                 std::span<TKeyValue>(partEntries + block.firstEntry, endEntry - block.firstEntry))
+                entry.Key = {keys + (entry.Key.data() - block.bytes.Data()), entry.Key.size()};
+            keys += block.size;
+        }
+        part.keys.clear();
     });
     buffers.values = std::move(text.buffer);
     DiscardPages(buffers.values.Data() + buffers.valuesSize,
@@ -308,20 +363,23 @@ TText ConvertedToUtf8(const TText& text, std::size_t capacity, std::size_t threa
     return converted;
 }
 
-TEntryBuffers SplitText(TText text, std::size_t threads) {
+TEntryBuffers SplitText(TText text, std::size_t threads, std::size_t blocksPerSegment) {
+    LUMARO_ASSERT(blocksPerSegment != 0);
     if (threads == 0)
         threads = text.size < kMinParallelLoadBytes
                       ? 1
                       : std::min(parallel::CoreCount(), text.size / kMinSplitBytesPerThread);
     const std::size_t parts = threads <= 1 ? 1 : threads * kLoadPartsPerThread;
-    // The parts' lines are counted by SurveyText.
+    // The parts' lines are counted by SurveyText. A large text is split in segments also on one
+    // thread, so that its keys take memory as they come.
     const std::size_t blocks = (text.size + TText::kLineBlock - 1) / TText::kLineBlock;
-    if (parts == 1 || text.blockLines.size() != blocks) return SplitAlone(std::move(text));
-    return SplitOnThreads(std::move(text), parts, threads);
+    if (text.blockLines.size() != blocks || (parts == 1 && text.size < kMinParallelLoadBytes))
+        return SplitAlone(std::move(text));
+    return SplitOnThreads(std::move(text), parts, threads, blocksPerSegment);
 }
 
-TLinesLaidOut SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room,
-                         char* keys) {
+TLinesLaidOut SplitLines(char* text, std::size_t size, char* values, TKeyValue* entries,
+                         std::size_t room, char* keys) {
     constexpr std::size_t kNone = SIZE_MAX;
     TLinesLaidOut laidOut;
     std::size_t lineStart = 0;
@@ -344,7 +402,7 @@ TLinesLaidOut SplitLines(char* text, std::size_t size, TKeyValue* entries, std::
         std::memcpy(key, text + lineStart, keyLength);
         key[keyLength] = '\n';
         laidOut.keysSize += keyLength + 1;
-        char* value = text + laidOut.valuesSize;
+        char* value = values + laidOut.valuesSize;
         std::memmove(value, text + valueStart, valueLength);
         value[valueLength] = '\n';
         laidOut.valuesSize += valueLength + 1;
@@ -352,11 +410,9 @@ TLinesLaidOut SplitLines(char* text, std::size_t size, TKeyValue* entries, std::
                           TKeyValue{{key, keyLength}, {value, valueLength}});
     };
     // The scan lists every CR, LF and colon of a piece; the lines are built from that list alone.
-    constexpr std::size_t kPiece = std::size_t{1} << 16;
-    // In pages of its own, given back on return: from the heap, the block would stay with the
-    // thread's arena, on every thread that split a part.
-    const TPageBuffer positionsBuffer(std::min(kPiece, size) * sizeof(std::uint32_t));
-    auto* const positions = reinterpret_cast<std::uint32_t*>(positionsBuffer.Data());
+    // On the stack: from the heap, the list would stay with the arena of each thread that split.
+    constexpr std::size_t kPiece = std::size_t{1} << 14;
+    std::uint32_t positions[kPiece];
     const auto listAny = scan::Kernels().listAny;
     for (std::size_t base = 0; base < size; base += kPiece) {
         const std::size_t length = std::min(kPiece, size - base);

@@ -114,12 +114,12 @@ struct TLinesLaidOut {
 // - A line with a colon is split at its first colon, nothing trimmed, and the value cut to
 //   kMaxValueLength; a line without one gives an empty key and the whole line as its value, so
 //   that no byte of the file is lost.
-// It lays the entries out for the search as it goes: the values move to the front of `text`, the
-// keys are copied to `keys`, each followed by '\n', a byte neither can hold. The entries, written
-// to `entries`, point there. Room needed: size + 1 bytes in both `text` and `keys`, and an entry
-// for each line (`room`).
-TLinesLaidOut SplitLines(char* text, std::size_t size, TKeyValue* entries, std::size_t room,
-                         char* keys);
+// It lays the entries out for the search as it goes: the values move to `values`, which is
+// `text` or lies before it in the same buffer, the keys are copied to `keys`, each followed by
+// '\n', a byte neither can hold. The entries, written to `entries`, point there. Room needed:
+// size + 1 bytes at `values` and at `keys`, and an entry for each line (`room`).
+TLinesLaidOut SplitLines(char* text, std::size_t size, char* values, TKeyValue* entries,
+                         std::size_t room, char* keys);
 
 // The entries laid out in a buffer of a dictionary, or of a split.
 inline TKeyValue* EntriesIn(const TPageBuffer& buffer) {
@@ -130,9 +130,10 @@ inline TKeyValue* EntriesIn(const TPageBuffer& buffer) {
 // parts split on several threads (`threads`, where that is not 0), each moving its values to the
 // front of its own part; the rest of a part, up to the next one's values, becomes zero bytes,
 // which no entry holds (the text ends before its first zero byte), so that no search text
-// matches there. The entries and their keys are the same, and in the same order, for any number
-// of threads. Throws std::bad_alloc.
-TEntryBuffers SplitText(TText text, std::size_t threads = 0);
+// matches there. A part is split in segments of about `blocksPerSegment` blocks, one after the
+// other, whose keys take memory only as they come. The entries and their keys are the same, and
+// in the same order, for any number of threads and any segments. Throws std::bad_alloc.
+TEntryBuffers SplitText(TText text, std::size_t threads = 0, std::size_t blocksPerSegment = 64);
 
 // Takes over `text`, splits it (SplitText) and appends its entries to `dictionary`. Throws
 // std::bad_alloc, and then appends nothing.

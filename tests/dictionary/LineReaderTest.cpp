@@ -25,6 +25,15 @@ void Append(TDictionary& dictionary, std::string_view bytes, std::size_t threads
     AppendText(dictionary, ReadText(file, kLineReaderCapacity), threads);
 }
 
+// The same, its parts split in segments of `blocksPerSegment` blocks.
+void AppendInSegments(TDictionary& dictionary, std::string_view bytes, std::size_t threads,
+                      std::size_t blocksPerSegment) {
+    TMemoryFile file(bytes);
+    TText text = ReadText(file, kLineReaderCapacity);
+    const TTextEncoding encoding = text.encoding;
+    dictionary.Append(SplitText(std::move(text), threads, blocksPerSegment), encoding);
+}
+
 TEntries Load(std::string_view bytes) {
     TDictionary dictionary;
     Append(dictionary, bytes);
@@ -171,20 +180,23 @@ TEST(SplitText, EveryNumberOfThreadsGivesTheSameEntries) {
     for (const std::string& bytes : texts) {
         SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 60)));
         const TEntries expected = plain::Entries(bytes);
-        for (const std::size_t threads : {1, 2, 3, 5, 8, 16}) {
-            SCOPED_TRACE(threads);
-            TDictionary dictionary;
-            Append(dictionary, bytes, threads);
-            EXPECT_EQ(EntriesOf(dictionary), expected);
-            ExpectSearchLayout(dictionary);
-        }
+        for (const std::size_t threads : {1, 2, 3, 5, 8, 16})
+            for (const std::size_t blocksPerSegment : {1, 64}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, segments of "
+                                                << blocksPerSegment << " blocks");
+                TDictionary dictionary;
+                AppendInSegments(dictionary, bytes, threads, blocksPerSegment);
+                EXPECT_EQ(EntriesOf(dictionary), expected);
+                ExpectSearchLayout(dictionary);
+            }
     }
 }
 
-// A text of many blocks, in parts that each span many of them.
+// A text of many blocks, in parts that each span many of them, in segments of one block or of
+// many; large enough to be split in segments also on one thread.
 TEST(SplitText, PartsAcrossManyBlocksAgreeWithThePlainReader) {
     std::string bytes;
-    for (std::size_t length = 0; bytes.size() < (std::size_t{5} << 20) / 2;
+    for (std::size_t length = 0; bytes.size() < (std::size_t{9} << 20) / 2;
          length = (length + 7) % 5003)
         bytes += std::string(length / 3, 'k') + (length % 2 ? ":" : "") + std::string(length, 'v') +
                  (length % 3 == 0   ? "\r\n"
@@ -196,6 +208,10 @@ TEST(SplitText, PartsAcrossManyBlocksAgreeWithThePlainReader) {
         TDictionary dictionary;
         Append(dictionary, bytes, threads);
         EXPECT_EQ(EntriesOf(dictionary), expected);
+        TDictionary inOneBlockSegments;
+        AppendInSegments(inOneBlockSegments, bytes, threads, 1);
+        EXPECT_EQ(EntriesOf(inOneBlockSegments), expected);
+        ExpectSearchLayout(inOneBlockSegments);
         ExpectSearchLayout(dictionary);
         // A second text joins one split in parts.
         Append(dictionary, "z:1\r\n", threads);
