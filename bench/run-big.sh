@@ -5,7 +5,7 @@
 #     memchr over the same parts on the same number of threads;
 #   - the load, in a process of its own, against cat and wc -l on the same file;
 #   - the window's keystroke (handled, painted, laid out) against its bare lookup;
-#   - the memory the dictionary takes against the file's size;
+#   - the memory the dictionary takes, and the address space its load takes, against the file's size;
 #   - the value lookup on 1 to all cores, beside memchr on as many;
 #   - the threads and the scan kernel used.
 #
@@ -35,7 +35,7 @@ mkdir -p "$out"
 # cat, wc -l and the load run in turns, so that a shared host's slower and faster minutes fall
 # on all three alike. The load as LoadOnce times it: from opening the file to the last entry, in
 # a fresh process.
-load_once() { "$build/bench/dictionary/LoadOnce" "$file" | awk '{print $(NF - 1)}'; }
+load_once() { "$build/bench/dictionary/LoadOnce" "$file" | awk 'NR == 1 {print $(NF - 1)}'; }
 wc -l "$file" >/dev/null
 load_once >/dev/null
 for ((i = 0; i < runs; i++)); do
@@ -46,6 +46,8 @@ done >"$out/external-runs.txt"
 for name in cat wc load; do
     echo "$name $(awk -v name="$name" '$1 == name {print $2}' "$out/external-runs.txt" | median)"
 done >"$out/external.txt"
+# The address space a load takes, which decides whether it fits where that is limited.
+"$build/bench/dictionary/LoadOnce" "$file" | awk 'NR == 2 {print "space", $3}' >>"$out/external.txt"
 
 status=0
 LUMARO_BENCH_FILE="$file" LUMARO_BENCH_SCALING=1 "$build/bench/dictionary/DictionaryBench" \
@@ -126,6 +128,10 @@ for box in ["Key", "Value"]:
         for point in ["handled", "painted", "laidOut"]:
             row(f"{box} keystroke {text!r} {point}", ms(window, f"{group}/{point}"), "bare lookup", bare,
                 "<= 2x" if box == "Value" and point != "handled" else "")
+if "space" in external:
+    mib = os.path.getsize(path) / (1 << 20)
+    rows.append(("Load's address space (MiB)", f"{external['space']:.0f}", "file", f"{mib:.0f}",
+                 f"{external['space'] / mib:.2f}", "<= 1.5x", "ok" if external["space"] <= 1.5 * mib else "MISSED"))
 if memory:
     mib = 1 << 20
     for counter, label in [("resident", "Memory after load (MiB)"), ("peak", "Memory peak during load (MiB)")]:
