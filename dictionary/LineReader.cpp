@@ -38,14 +38,15 @@ constexpr std::size_t kTouchRun = std::size_t{2} << 20;
 // helpers fill faster than the read copies; more only take memory bandwidth from it (1 GiB from
 // the page cache, median of 12 reads: 173 ms with 4 threads, 176 with 2, 182 with 15).
 constexpr std::size_t kFillThreads = 4;
-// The read, where pages are filled beside it, takes this much at a time and then tells how far it
-// got: smaller pieces cost the read more (1 GiB from the page cache: 2 MiB pieces a tenth slower
-// than one read, 8 MiB as fast), larger ones find a zero byte later.
+// The read, where pages are filled beside it, takes up to this much at a time and then tells how
+// far it got: smaller pieces cost the read more (1 GiB from the page cache: 2 MiB pieces a tenth
+// slower than one read, 8 MiB as fast), larger ones find a zero byte later.
 constexpr std::size_t kReadPiece = std::size_t{8} << 20;
-// The pages filled ahead of the read at its start, in runs; then as many again as it has read.
+// The pages filled ahead of the read at its start, in runs; then as many again as it has read and
+// looked at.
 // Enough that the read does not wait for them, few enough that a read cut short at once by a zero
 // byte leaves little filled in vain.
-constexpr std::size_t kFillLeadRuns = 4;
+constexpr std::size_t kFillLeadRuns = 2;
 
 // The first line start at or after `at`, or `size` if there is none: 0, or a position just past
 // a break (LF, CR LF, or a CR not followed by LF).
@@ -220,25 +221,29 @@ std::size_t ReadIntoPages(const TPageBuffer& buffer, std::size_t size, TReadRef 
         return readUpTo(0, size);
     }
     // Part 0 reads piece after piece and tells how far it got (readTo, kEnded once it stops);
-    // part 1 looks for a zero byte in each piece read, so that the read itself does nothing more;
-    // the parts after fill run 1, 2, ... in order, each once the read is close enough. The read
-    // wakes no one: the others look at readTo again after a short sleep, which the read, taking
-    // over a millisecond a piece, never waits for.
+    // part 1 looks for a zero byte in each piece read, so that the read itself does nothing more,
+    // and tells how far it looked (checkedTo, kEnded once it stops); the parts after fill run 1,
+    // 2, ... in order, each once the look is close enough, so that a zero byte in the first piece
+    // leaves only a few runs filled. The read wakes no one: the others look again after a short
+    // sleep, which the read, taking over a millisecond a piece, never waits for.
     constexpr std::size_t kEnded = SIZE_MAX;
     std::atomic<std::size_t> readTo{0};
+    std::atomic<std::size_t> checkedTo{0};
     std::atomic<bool> zeroFound{false};
     std::size_t got = 0;
-    const auto readToChange = [&](auto stillWaiting) {
-        std::size_t to;
-        while (stillWaiting(to = readTo.load(std::memory_order_acquire)))
+    const auto waitWhile = [](const std::atomic<std::size_t>& at, auto waiting) {
+        std::size_t value;
+        while (waiting(value = at.load(std::memory_order_acquire)))
             std::this_thread::sleep_for(std::chrono::microseconds(50));
-        return to;
+        return value;
     };
     parallel::ForEachPart(runs + 1, useThreads, [&](std::size_t part) {
         if (part == 0) {
             std::size_t at = 0;
             while (at < size && !zeroFound.load(std::memory_order_relaxed)) {
-                const std::size_t pieceEnd = std::min(size, (at / kReadPiece + 1) * kReadPiece);
+                // Smaller at first, so that a zero byte at the start stops it soon.
+                const std::size_t pieceEnd =
+                    at + std::min(size - at, std::clamp(at, kTouchRun, kReadPiece));
                 at = readUpTo(at, pieceEnd);
                 if (at != pieceEnd) break;
                 readTo.store(at, std::memory_order_release);
@@ -247,21 +252,21 @@ std::size_t ReadIntoPages(const TPageBuffer& buffer, std::size_t size, TReadRef 
             readTo.store(kEnded, std::memory_order_release);
         } else if (part == 1) {
             for (std::size_t checked = 0;;) {
-                const std::size_t to = readToChange([&](std::size_t to) { return to == checked; });
-                if (to == kEnded) return;
+                const std::size_t to = waitWhile(readTo, [&](std::size_t to) { return to == checked; });
+                if (to == kEnded) break;
                 if (std::memchr(buffer.Data() + checked, 0, to - checked)) {
                     zeroFound.store(true, std::memory_order_relaxed);
-                    return;
+                    break;
                 }
-                checked = to;
+                checkedTo.store(checked = to, std::memory_order_relaxed);
             }
+            checkedTo.store(kEnded, std::memory_order_relaxed);
         } else {
             const std::size_t run = part - 1;
-            const std::size_t to = readToChange([&](std::size_t to) {
+            const std::size_t to = waitWhile(checkedTo, [&](std::size_t to) {
                 return to != kEnded && to / kTouchRun * 2 + kFillLeadRuns < run;
             });
-            if (to != kEnded && !zeroFound.load(std::memory_order_relaxed))
-                PopulatePages(buffer.Data() + run * kTouchRun, runSize(run));
+            if (to != kEnded) PopulatePages(buffer.Data() + run * kTouchRun, runSize(run));
         }
     });
     return got;
