@@ -220,8 +220,8 @@ std::size_t ReadIntoPages(const TPageBuffer& buffer, std::size_t size, TReadRef 
         TouchPages(buffer, threads);
         return readUpTo(0, size);
     }
-    // Part 0 reads piece after piece and tells how far it got (readTo, kEnded once it stops);
-    // part 1 looks for a zero byte in each piece read, so that the read itself does nothing more,
+    // part(0) reads piece after piece and tells how far it got (readTo, kEnded once it stops);
+    // part(1) looks for a zero byte in each piece read, so that the read itself does nothing more,
     // and tells how far it looked (checkedTo, kEnded once it stops); the parts after fill run 1,
     // 2, ... in order, each once the look is close enough, so that a zero byte in the first piece
     // leaves only a few runs filled. The read wakes no one: the others look again after a short
