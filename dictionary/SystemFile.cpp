@@ -21,6 +21,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -67,10 +68,32 @@ TSharedFile::TSharedFile(const std::string& path) : path_(path) {
         close(fd);
         throw TLoadError("Cannot open file " + path_);
     }
+#ifdef F_SETLEASE
+    // A read lease is refused while any process, this one too, has the file open for writing,
+    // perhaps half-written; while we hold it, a writer's open waits until we let go. Where no
+    // lease is allowed (another owner's file, a filesystem without them) the lock above is all.
+    // A writer's open signals the holder, with SIGIO, which ends a process, unless the file has
+    // no owner to signal: the lease makes us its owner, so the owner is cleared right after, and
+    // until then the signal is SIGURG, which is dropped unless handled.
+    fcntl(fd, F_SETSIG, SIGURG);
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        leased_ = true;
+        fcntl(fd, F_SETOWN, 0);
+    } else if (errno == EAGAIN) {
+        close(fd);
+        throw TLoadError("Cannot open file " + path_);
+    }
+#endif
     size_ = static_cast<std::uint64_t>(info.st_size);
 }
 
-TSharedFile::~TSharedFile() { close(static_cast<int>(handle_)); }
+TSharedFile::~TSharedFile() {
+#ifdef F_SETLEASE
+    // A writer waiting for the file goes on at once.
+    if (leased_) fcntl(static_cast<int>(handle_), F_SETLEASE, F_UNLCK);
+#endif
+    close(static_cast<int>(handle_));
+}
 
 std::size_t TSharedFile::Read(char* into, std::size_t count) {
     for (;;) {

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "Dictionary.h"
 #include "internal/Parallel.h"
@@ -24,10 +25,33 @@ inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 // with 1, it writes nothing), so that the system fills them now, faster than a read would.
 void TouchPages(const TPageBuffer& buffer, std::size_t threads = 0);
 
-// Calls read(0), which fills `buffer` from its start, while the other threads have the system
-// fill the pages of a large buffer ahead of it (see PopulatePages); where the system cannot, the
-// pages are written first (TouchPages), then read(0) is called. `read` must not throw.
-void ReadIntoPages(const TPageBuffer& buffer, parallel::TPartRef read, std::size_t threads = 0);
+// A reference to a function that reads at most `count` bytes into `into` and returns how many, 0
+// at the end of what there is; without the allocation of std::function. It must not throw.
+class TReadRef {
+  public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TReadRef>>>
+    TReadRef(F&& f) noexcept  // NOLINT: implicit, as a function parameter type
+        : object_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* object, char* into, std::size_t count) -> std::size_t {
+              return (*static_cast<std::remove_reference_t<F>*>(object))(into, count);
+          }) {}
+    std::size_t operator()(char* into, std::size_t count) const {
+        return call_(object_, into, count);
+    }
+
+  private:
+    void* object_;
+    std::size_t (*call_)(void*, char*, std::size_t);
+};
+
+// Fills buffer[0, size) from its start by calls of `read`, until it returns 0, and returns the
+// bytes read. For a large buffer (or `threads` other than 0 or 1) it reads in pieces of 8 MiB
+// while other threads have the system fill the pages ahead of it (see PopulatePages) and one looks
+// for a zero byte in each piece read: the first ends the read and the filling, since nothing from
+// it on belongs to the text, and the bytes read then reach past it. Where the system cannot fill
+// pages, they are all written first (TouchPages), and the read goes to the end.
+std::size_t ReadIntoPages(const TPageBuffer& buffer, std::size_t size, TReadRef read,
+                          std::size_t threads = 0);
 
 // Cuts text.buffer[0, text.size) at its first zero byte, counts the lines that start in each
 // block of what is left and checks whether it is UTF-8, on several threads for a large text (on
@@ -41,45 +65,38 @@ void SurveyText(TText& text, std::size_t threads = 0, std::size_t blocksPerRun =
 // memory for it.
 TText ConvertedToUtf8(const TText& text, std::size_t capacity, std::size_t threads = 0);
 
-// Reads all of `file` into one buffer, up to its first zero byte, counts its lines and checks
-// whether it is UTF-8 (SurveyText).
-// `File` has Size() and Read(into, count), as TSharedFile does. A file that shrinks while being
-// read gives the bytes that were read; one that grows gives the size it had when opened. Throws
-// TLoadError(kCapacityError) for a text longer than `capacity`, and whatever File::Read throws.
+// Reads `file` into one buffer, up to its first zero byte or a little past it, counts its lines
+// and checks whether it is UTF-8 (SurveyText).
+// `File` has Size() and Read(into, count), as TSharedFile does. The size the file had when it was
+// opened decides: one larger than `capacity` is refused before any memory is taken or any byte
+// read, whatever memory there is; one that grows while being read gives that size, and one that
+// shrinks gives the bytes that were read. Throws TLoadError(kCapacityError) for a file larger
+// than `capacity` or a buffer the system refuses, and whatever File::Read throws.
 template <class File>
 TText ReadText(File& file, std::size_t capacity) {
-    // Reading one byte past the capacity tells a text that fills it from one that exceeds it.
     const std::uint64_t size = file.Size();
-    const std::size_t limit = size <= capacity      ? static_cast<std::size_t>(size)
-                              : capacity < SIZE_MAX ? capacity + 1
-                                                    : capacity;
+    if (size > capacity || size >= SIZE_MAX) throw TLoadError(std::string(kCapacityError));
     TText text;
     try {
         // One byte more, for SplitLines.
-        text.buffer = TPageBuffer(limit + 1);
+        text.buffer = TPageBuffer(static_cast<std::size_t>(size) + 1);
     } catch (const std::bad_alloc&) {
         throw TLoadError(std::string(kCapacityError));
     }
-    // One read of the whole file, in as few calls as the system takes; the text is looked at
-    // afterwards, on every core. Fresh memory is filled with zeros by the system as it is first
-    // written: the other cores have that done ahead of the read, many times faster than the read
-    // would.
+    // The text is looked at afterwards, on every core; during the read only its zero byte is
+    // looked for, beside it.
     std::exception_ptr failed;
-    ReadIntoPages(text.buffer, [&](std::size_t) {
-        try {
-            while (text.size < limit) {
-                const std::size_t got =
-                    file.Read(text.buffer.Data() + text.size, limit - text.size);
-                if (got == 0) break;
-                text.size += got;
-            }
-        } catch (...) {
-            failed = std::current_exception();
-        }
-    });
+    text.size = ReadIntoPages(text.buffer, static_cast<std::size_t>(size),
+                              [&](char* into, std::size_t count) -> std::size_t {
+                                  try {
+                                      return file.Read(into, count);
+                                  } catch (...) {
+                                      failed = std::current_exception();
+                                      return 0;
+                                  }
+                              });
     if (failed) std::rethrow_exception(failed);
     SurveyText(text);
-    if (text.size > capacity) throw TLoadError(std::string(kCapacityError));
     return text;
 }
 

@@ -25,8 +25,9 @@ std::string_view DirectoryOf(std::string_view path, std::string_view delimiters 
 std::string ExecutablePath();
 
 // A regular file opened for reading only, by a path of any length, shared with other readers but
-// not with writers, for as long as the object lives. Every failure, from opening to reading, throws
-// TLoadError("Cannot open file " + path).
+// not with writers, for as long as the object lives: a file open for writing is refused, and a
+// writer that opens it meanwhile waits, where the system can tell (on Linux, wherever a read lease
+// is allowed: one's own files). Every failure, from opening to reading, throws TLoadError("Cannot open file " + path).
 class TSharedFile {
   public:
     explicit TSharedFile(const std::string& path);
@@ -44,6 +45,7 @@ class TSharedFile {
     std::string path_;
     std::intptr_t handle_ = -1;  // a file descriptor, or a HANDLE on Windows
     std::uint64_t size_ = 0;
+    bool leased_ = false;  // holds a read lease, on Linux
 };
 
 // Whether a character of the system's 8-bit code page may take two bytes whose second can be an

@@ -284,26 +284,54 @@ TEST(SurveyText, ChecksUtf8AcrossItsRunsAsTheWholeText) {
     }
 }
 
-// The read fills a buffer while other threads have its pages filled: it runs once, and what it
-// wrote stays, whether the system fills pages ahead of it or they are written first.
-TEST(ReadIntoPages, TheReadRunsOnceAndKeepsWhatItWrote) {
-    for (const std::size_t threads : {1, 4, 15}) {
-        SCOPED_TRACE(threads);
-        const TPageBuffer buffer((std::size_t{9} << 20) + 5);
-        int reads = 0;
-        ReadIntoPages(
-            buffer,
-            [&](std::size_t) {
-                ++reads;
-                for (std::size_t i = 0; i < buffer.Size(); ++i)
-                    buffer.Data()[i] = static_cast<char>(1 + (i + threads) % 251);
-            },
-            threads);
-        EXPECT_EQ(reads, 1);
-        std::size_t wrong = 0;
-        for (std::size_t i = 0; i < buffer.Size(); ++i)
-            wrong += buffer.Data()[i] != static_cast<char>(1 + (i + threads) % 251);
-        EXPECT_EQ(wrong, 0u);
+// The read fills a buffer in order while other threads have its pages filled and look for a zero
+// byte behind it: what it wrote stays, whether the system fills pages ahead of it or they are
+// written first; it ends at the size, where its source ends, or past the first zero byte.
+TEST(ReadIntoPages, KeepsWhatWasReadUpToTheSizeTheEndOrPastAZeroByte) {
+    constexpr std::size_t kRun = std::size_t{2} << 20;
+    const TPageBuffer buffer((std::size_t{9} << 20) + 5);
+    const std::size_t size = buffer.Size() - 1;
+    struct TCase {
+        const char* name;
+        std::size_t available;  // bytes the source has
+        std::size_t zeroAt;     // where it has a zero byte, or SIZE_MAX
+    };
+    const TCase cases[] = {
+        {"source larger than the size", SIZE_MAX, SIZE_MAX},
+        {"source as large as the size", size, SIZE_MAX},
+        {"source ends inside a run", 3 * kRun + 11, SIZE_MAX},
+        {"source ends at a run's end", 2 * kRun, SIZE_MAX},
+        {"zero byte first", SIZE_MAX, 0},
+        {"zero byte last in a run", SIZE_MAX, kRun - 1},
+        {"zero byte first in a run", SIZE_MAX, kRun},
+        {"zero byte in the last run", SIZE_MAX, size - 2},
+    };
+    for (const std::size_t threads : {1, 2, 4, 15}) {
+        for (const TCase& row : cases) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, " + row.name);
+            const auto byteAt = [&](std::size_t i) {
+                return i == row.zeroAt ? '\0' : static_cast<char>(1 + (i + threads) % 251);
+            };
+            std::size_t at = 0;
+            const std::size_t got = ReadIntoPages(
+                buffer, size,
+                [&](char* into, std::size_t count) {
+                    // Pieces that do not end at runs' ends.
+                    count = std::min({count, row.available - at, (std::size_t{1} << 20) + 7});
+                    for (std::size_t i = 0; i < count; ++i) into[i] = byteAt(at + i);
+                    at += count;
+                    return count;
+                },
+                threads);
+            if (row.zeroAt == SIZE_MAX)
+                EXPECT_EQ(got, std::min(size, row.available));
+            else
+                EXPECT_GT(got, row.zeroAt);
+            EXPECT_LE(got, size);
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < got; ++i) wrong += buffer.Data()[i] != byteAt(i);
+            EXPECT_EQ(wrong, 0u);
+        }
     }
 }
 
@@ -313,7 +341,9 @@ class TFakeFile {
     TFakeFile(std::string bytes, std::uint64_t size, std::size_t failAt = SIZE_MAX)
         : bytes_(std::move(bytes)), size_(size), failAt_(failAt) {}
     std::uint64_t Size() const noexcept { return size_; }
+    std::size_t Reads() const noexcept { return reads_; }
     std::size_t Read(char* into, std::size_t count) {
+        ++reads_;
         if (at_ >= failAt_) throw TLoadError("Cannot open file /fake");
         const std::size_t got = std::min({count, bytes_.size() - at_, std::size_t{3}});
         std::memcpy(into, bytes_.data() + at_, got);
@@ -326,6 +356,7 @@ class TFakeFile {
     std::uint64_t size_;
     std::size_t failAt_;
     std::size_t at_ = 0;
+    std::size_t reads_ = 0;
 };
 
 std::string TextOf(const TText& text) { return {text.buffer.Data(), text.size}; }
@@ -357,27 +388,34 @@ TEST(ReadText, ReadFailureReachesTheCaller) {
     }
 }
 
-TEST(ReadText, CapacityBoundsTheTextNotTheFile) {
+// The size the file has when opened decides, before a byte is read: a zero byte that would end
+// the text early, or a file that shrinks, does not bring a larger one within the capacity.
+TEST(ReadText, CapacityBoundsTheFileBeforeItIsRead) {
     struct TCase {
         const char* name;
         std::string bytes;
+        std::uint64_t size;  // as the file tells it
         std::size_t capacity;
         bool fits;
     };
     const TCase cases[] = {
-        {"text as large as the capacity", "abcde", 5, true},
-        {"text one byte larger", "abcdef", 5, false},
-        {"larger file cut short by a zero byte", "abc\0defgh"_b, 5, true},
-        {"zero byte just past the capacity", "abcde\0"_b, 5, true},
-        {"zero byte two past the capacity", "abcdef\0"_b, 5, false},
-        {"empty file, no capacity", "", 0, true},
+        {"text as large as the capacity", "abcde", 5, 5, true},
+        {"text one byte larger", "abcdef", 6, 5, false},
+        {"larger file cut short by a zero byte", "abc\0defgh"_b, 9, 5, false},
+        {"zero byte just past the capacity", "abcde\0"_b, 6, 5, false},
+        {"zero byte two past the capacity", "abcdef\0"_b, 7, 5, false},
+        {"zero byte within the capacity", "ab\0de"_b, 5, 5, true},
+        {"file that shrinks from above the capacity", "abc", 6, 5, false},
+        {"file that grows from within the capacity", "abcdefgh", 5, 5, true},
+        {"empty file, no capacity", "", 0, 0, true},
+        {"file of a byte, no capacity", "a", 1, 0, false},
     };
     for (const TCase& row : cases) {
         SCOPED_TRACE(row.name);
-        TFakeFile file(row.bytes, row.bytes.size());
+        TFakeFile file(row.bytes, row.size);
         if (row.fits) {
-            EXPECT_EQ(TextOf(ReadText(file, row.capacity)),
-                      row.bytes.substr(0, row.bytes.find('\0')));
+            const std::string read = row.bytes.substr(0, row.size);
+            EXPECT_EQ(TextOf(ReadText(file, row.capacity)), read.substr(0, read.find('\0')));
         } else {
             try {
                 ReadText(file, row.capacity);
@@ -385,6 +423,7 @@ TEST(ReadText, CapacityBoundsTheTextNotTheFile) {
             } catch (const TLoadError& error) {
                 EXPECT_STREQ(error.what(), "Text exceeds memo capacity");
             }
+            EXPECT_EQ(file.Reads(), 0u);
         }
     }
 }

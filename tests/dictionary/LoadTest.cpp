@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "Dictionary.h"
@@ -149,6 +152,114 @@ TEST(LoadDictionaryFile, SharesTheFileWithOtherReaders) {
     EXPECT_EQ(LoadError(file.Name(), dictionary), "");
     close(reader);
 }
+
+#ifdef F_SETLEASE
+// Why a read lease cannot be had here, as on a filesystem without leases; empty when it can.
+std::string LeasesUnavailable() {
+    const TFileBesideExecutable probe("a:1\n");
+    const int fd = open(probe.Path().c_str(), O_RDONLY);
+    if (fd < 0) return std::strerror(errno);
+    std::string reason;
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+        reason = "no read lease: " + std::string(std::strerror(errno));
+    close(fd);
+    return reason;
+}
+
+// A writer that holds the file open, in this process or another, keeps the loader out, however
+// it shares the file; once it closes the file, the file loads.
+TEST(LoadDictionaryFile, FileOpenForWritingCannotBeOpened) {
+    if (const std::string reason = LeasesUnavailable(); !reason.empty()) GTEST_SKIP() << reason;
+    for (const bool inChild : {false, true}) {
+        SCOPED_TRACE(inChild ? "writer in a child process" : "writer in this process");
+        const TFileBesideExecutable file("a:1\n");
+        int ready[2];
+        int release[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(release), 0);
+        int writer = -1;
+        pid_t child = -1;
+        if (inChild) {
+            child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                char byte = open(file.Path().c_str(), O_WRONLY) >= 0 ? 'y' : 'n';
+                (void)!write(ready[1], &byte, 1);
+                (void)!read(release[0], &byte, 1);
+                _exit(0);
+            }
+            char opened = 0;
+            ASSERT_EQ(read(ready[0], &opened, 1), 1);
+            ASSERT_EQ(opened, 'y');
+        } else {
+            writer = open(file.Path().c_str(), O_WRONLY);
+            ASSERT_GE(writer, 0);
+        }
+        TDictionary dictionary;
+        EXPECT_EQ(LoadError(file.Name(), dictionary), "Cannot open file " + file.Path());
+        EXPECT_EQ(dictionary.Count(), 0u);
+        if (inChild) {
+            (void)!write(release[1], "x", 1);
+            waitpid(child, nullptr, 0);
+        } else {
+            close(writer);
+        }
+        EXPECT_EQ(LoadError(file.Name(), dictionary), "");
+        EXPECT_EQ(dictionary.Count(), 1u);
+        for (const int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+    }
+}
+
+// Whether /proc/locks shows a lease on the file with inode `inode` being broken: a writer waits.
+bool LeaseBreaking(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    // maj:min:inode, then the lease's range.
+    std::string file = std::to_string(inode);
+    file.insert(file.begin(), ':');
+    file += ' ';
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("LEASE") != std::string::npos && line.find("BREAKING") != std::string::npos &&
+            line.find(file) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A writer that opens the file while it is being read waits until the reader lets go of it,
+// and its open tells the reader nothing: no signal, whose default would end the process.
+TEST(SharedFile, WriterOpeningMeanwhileWaitsAndDoesNotDisturbTheReader) {
+    if (const std::string reason = LeasesUnavailable(); !reason.empty()) GTEST_SKIP() << reason;
+    const TFileBesideExecutable file("a:1\n");
+    struct stat info {};
+    ASSERT_EQ(stat(file.Path().c_str(), &info), 0);
+    int opened[2];
+    ASSERT_EQ(pipe(opened), 0);
+    auto shared = std::make_unique<TSharedFile>(file.Path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const char byte = open(file.Path().c_str(), O_WRONLY) >= 0 ? 'y' : 'n';
+        (void)!write(opened[1], &byte, 1);
+        _exit(0);
+    }
+    // Bounded, so that a writer that never waits fails the test rather than hanging it.
+    bool waiting = false;
+    for (int poll = 0; poll < 20000 && !(waiting = LeaseBreaking(info.st_ino)); ++poll)
+        usleep(1000);
+    EXPECT_TRUE(waiting) << "the writer's open did not wait for the reader";
+    char text[8] = {};
+    EXPECT_EQ(shared->Read(text, sizeof text), 4u);
+    EXPECT_STREQ(text, "a:1\n");
+    shared.reset();
+    char byte = 0;
+    EXPECT_EQ(read(opened[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(opened[0]);
+    close(opened[1]);
+}
+#endif
 #endif
 
 TEST(LoadDictionaryFile, TextOverTheCapacityAppendsNothing) {
