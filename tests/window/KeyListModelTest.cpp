@@ -11,9 +11,9 @@ const std::vector<TKeyValue> kEntries = {
     {"dalu", "water"}, {"caf\xc3\xa9r", "coffee"}, {"dalu", "rain (in the north)"}, {"", "x"}};
 
 TResultList ResultOf(std::initializer_list<std::size_t> positions) {
-    TResultList result;
-    for (const std::size_t position : positions) result.push_back(&kEntries[position]);
-    return result;
+    TMatchList matches;
+    for (const std::size_t position : positions) matches.push_back(&kEntries[position]);
+    return TResultList(std::move(matches));
 }
 
 }  // namespace
