@@ -56,7 +56,6 @@ class TResultList {
         return *this;
     }
 
-    // One of the two is empty.
     std::size_t size() const noexcept { return every_.size() + matches_.size(); }
     bool empty() const noexcept { return size() == 0; }
     const TKeyValue* operator[](std::size_t i) const noexcept {
@@ -71,6 +70,7 @@ class TResultList {
     }
 
   private:
+    // At most one of the two holds entries.
     std::span<const TKeyValue> every_;
     TMatchList matches_;
 };
