@@ -10,8 +10,10 @@
 #           scripts/make-gcide.sh when missing)
 # ROUNDS    rounds, each timing both loads in turn, the first one first in odd rounds
 #           (default 4)
-source "$(dirname "$0")/preamble.sh"
 revision="${1:-main}"
+# Sourced with no arguments, the preamble would see ours and take them for packages.
+set --
+source "$(dirname "$0")/preamble.sh"
 file="$(bench_file "${2:-$repo/build-bench/bench-data/gcide150.txt}")"
 rounds="${ROUNDS:-4}"
 

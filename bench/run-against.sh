@@ -10,8 +10,10 @@
 #                    scripts/make-gcide.sh when missing)
 # ROUNDS             runs of each benchmark program for each tree, in turns (default 3); the
 #                    median of a figure over them counts
-source "$(dirname "$0")/preamble.sh"
 commit="${1:-main}"
+# Sourced with no arguments, the preamble would see ours and take them for packages.
+set --
+source "$(dirname "$0")/preamble.sh"
 file="$(bench_file "${LUMARO_BENCH_FILE:-$repo/build-bench/bench-data/gcide150.txt}")"
 rounds="${ROUNDS:-3}"
 against="$repo/build-bench-against"

@@ -75,9 +75,9 @@ TFieldCut CutField(const TDictionary& dictionary, TField field, std::size_t thre
 }
 
 // The entries whose field, line j of `fields`, contains `needle`, on one thread.
-TResultList FindAlone(const scan::TScanKernels& kernels, std::span<const TKeyValue> entries,
-                      std::string_view fields, const scan::TNeedle& needle) {
-    TResultList result;
+TMatchList FindAlone(const scan::TScanKernels& kernels, std::span<const TKeyValue> entries,
+                     std::string_view fields, const scan::TNeedle& needle) {
+    TMatchList result;
     // The scan writes into the result itself, a stretch of room at a time, rather than into a
     // buffer of its own that would then be copied. Capacity for every entry and one stretch
     // more, so that a long result is never moved while it grows; a short one never writes the
@@ -99,9 +99,9 @@ TResultList FindAlone(const scan::TScanKernels& kernels, std::span<const TKeyVal
 // The same over the parts of `cut`, on its threads. Each part writes its matches to a stretch
 // of its own in a buffer with room for every entry; once all are done, the stretches are joined,
 // in entry order, into the result.
-TResultList FindOnThreads(const scan::TScanKernels& kernels, std::span<const TKeyValue> entries,
-                          std::string_view fields, const scan::TNeedle& needle,
-                          const TFieldCut& cut) {
+TMatchList FindOnThreads(const scan::TScanKernels& kernels, std::span<const TKeyValue> entries,
+                         std::string_view fields, const scan::TNeedle& needle,
+                         const TFieldCut& cut) {
     const std::size_t parts = cut.Parts();
     const auto found =
         std::make_unique_for_overwrite<const TKeyValue*[]>(entries.size() + parts * kScanSlack);
@@ -124,7 +124,7 @@ TResultList FindOnThreads(const scan::TScanKernels& kernels, std::span<const TKe
     });
     std::vector<std::size_t> offsets(parts + 1);
     for (std::size_t p = 0; p < parts; ++p) offsets[p + 1] = offsets[p] + counts[p];
-    TResultList result(offsets[parts]);
+    TMatchList result(offsets[parts]);
     const auto join = [&](std::size_t p) {
         std::copy_n(stretchOf(p), counts[p], result.data() + offsets[p]);
     };
@@ -146,9 +146,10 @@ TResultList FindInFieldWith(const scan::TScanKernels& kernels, const TDictionary
     const scan::TFoldedNeedle needle(text);
     const TFieldCut cut = CutField(dictionary, field, threads);
     if (cut.Parts() == 1)
-        return FindAlone(kernels, dictionary.Entries(), FieldsOf(dictionary, field), needle.View());
-    return FindOnThreads(kernels, dictionary.Entries(), FieldsOf(dictionary, field), needle.View(),
-                         cut);
+        return TResultList(
+            FindAlone(kernels, dictionary.Entries(), FieldsOf(dictionary, field), needle.View()));
+    return TResultList(FindOnThreads(kernels, dictionary.Entries(), FieldsOf(dictionary, field),
+                                     needle.View(), cut));
 }
 
 TResultList FindInField(const TDictionary& dictionary, TField field, std::string_view text,
@@ -173,12 +174,7 @@ std::string AsciiUpper(std::string_view text) {
     return upper;
 }
 
-TResultList ListAll(const TDictionary& dictionary) {
-    TResultList result;
-    result.reserve(dictionary.Count());
-    for (const TKeyValue& entry : dictionary.Entries()) result.push_back(&entry);
-    return result;
-}
+TResultList ListAll(const TDictionary& dictionary) { return TResultList(dictionary.Entries()); }
 
 TResultList FilterByKey(const TDictionary& dictionary, std::string_view text) {
     if (text.empty()) return ListAll(dictionary);

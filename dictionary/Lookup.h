@@ -3,8 +3,10 @@
 #define LUMARO_DICTIONARY_LOOKUP_H
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,8 +31,49 @@ struct TUnsetAllocator : std::allocator<T> {
     }
 };
 
-// Matches in dictionary order; each item shows its entry's Key.
-using TResultList = std::vector<const TKeyValue*, TUnsetAllocator<const TKeyValue*>>;
+// The matches of a search, as the scan writes them.
+using TMatchList = std::vector<const TKeyValue*, TUnsetAllocator<const TKeyValue*>>;
+
+// Entries in dictionary order; each item shows its entry's Key. Either every entry of a
+// dictionary, referred to where it lies, which costs no memory per entry, or the matches of a
+// search. Items compare by the entries they refer to, whichever way they are held.
+class TResultList {
+  public:
+    TResultList() = default;
+    // Every one of `entries`, in order.
+    explicit TResultList(std::span<const TKeyValue> entries) noexcept : every_(entries) {}
+    explicit TResultList(TMatchList matches) noexcept : matches_(std::move(matches)) {}
+    TResultList(std::initializer_list<const TKeyValue*> matches) : matches_(matches) {}
+
+    TResultList(const TResultList&) = default;
+    TResultList& operator=(const TResultList&) = default;
+    // What is moved from is left empty, not listing every entry still.
+    TResultList(TResultList&& other) noexcept
+        : every_(std::exchange(other.every_, {})), matches_(std::move(other.matches_)) {}
+    TResultList& operator=(TResultList&& other) noexcept {
+        every_ = std::exchange(other.every_, {});
+        matches_ = std::move(other.matches_);
+        return *this;
+    }
+
+    std::size_t size() const noexcept { return every_.size() + matches_.size(); }
+    bool empty() const noexcept { return size() == 0; }
+    const TKeyValue* operator[](std::size_t i) const noexcept {
+        return every_.empty() ? matches_[i] : &every_[i];
+    }
+
+    friend bool operator==(const TResultList& a, const TResultList& b) noexcept {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
+  private:
+    // At most one of the two holds entries.
+    std::span<const TKeyValue> every_;
+    TMatchList matches_;
+};
 
 std::string AsciiUpper(std::string_view text);
 
@@ -53,6 +96,7 @@ struct TSearchParts {
 };
 TSearchParts SearchParts(const TDictionary& dictionary, TField field, std::size_t threads = 0);
 
+// Every entry of `dictionary`, referred to where it lies: no copy, whatever its size.
 TResultList ListAll(const TDictionary& dictionary);
 // An empty text selects every entry.
 TResultList FilterByKey(const TDictionary& dictionary, std::string_view text);

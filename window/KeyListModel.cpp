@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 TKeyListModel::TKeyListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void TKeyListModel::SetResult(TResultList result, const TTextCodec& codec) {
     beginResetModel();
-    result_.swap(result);
+    std::swap(result_, result);
     codec_ = codec;
     endResetModel();
     // `result` now holds the old rows and is released here, after the views have let go.

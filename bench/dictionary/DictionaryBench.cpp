@@ -103,12 +103,12 @@ std::string PlainAsciiUpper(std::string_view text) {
 TResultList PlainScan(const TDictionary& dictionary, TFieldMember field, std::string_view text) {
     const std::string needle = PlainAsciiUpper(text);
     std::string folded;
-    TResultList result;
+    TMatchList matches;
     for (const TKeyValue& entry : dictionary.Entries()) {
         PlainAsciiUpper(entry.*field, folded);
-        if (folded.find(needle) != std::string::npos) result.push_back(&entry);
+        if (folded.find(needle) != std::string::npos) matches.push_back(&entry);
     }
-    return result;
+    return TResultList(std::move(matches));
 }
 
 std::size_t ProcessBytes(const char* field, std::size_t fallback = 0) {
@@ -248,7 +248,7 @@ void FindOnThreads(benchmark::State& state, std::string_view text, std::size_t t
     TResultList result;
     for (auto _ : state) {
         result = FindInField(*data->dictionary, TField::Value, text, threads);
-        benchmark::DoNotOptimize(result.data());
+        benchmark::DoNotOptimize(result);
     }
     if (result != data->plainResults.at({"FilterByValue", text}))
         state.SkipWithError("differs from the plain fold-and-find scan");
@@ -265,7 +265,7 @@ void Filter(benchmark::State& state, TFieldSearch search, TSearchText text) {
     TResultList result;
     for (auto _ : state) {
         result = search.filter(*data->dictionary, text.text);
-        benchmark::DoNotOptimize(result.data());
+        benchmark::DoNotOptimize(result);
     }
     if (result != data->plainResults.at({search.filterName, text.text}))
         state.SkipWithError("differs from the plain fold-and-find scan");
@@ -278,7 +278,7 @@ void Plain(benchmark::State& state, TFieldSearch search, TSearchText text) {
     TResultList result;
     for (auto _ : state) {
         result = PlainScan(*data->dictionary, search.field, text.text);
-        benchmark::DoNotOptimize(result.data());
+        benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * ScannedBytes(search.field)));
     state.SetLabel(text.kind);

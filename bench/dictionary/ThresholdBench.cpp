@@ -58,7 +58,7 @@ std::string SizeName(std::size_t bytes) {
 void Find(benchmark::State& state, const TDictionary* dictionary, std::size_t threads) {
     for (auto _ : state) {
         TResultList result = FindInField(*dictionary, TField::Value, "the", threads);
-        benchmark::DoNotOptimize(result.data());
+        benchmark::DoNotOptimize(result);
     }
     state.counters["threads"] = double(SearchParts(*dictionary, TField::Value, threads).threads);
     state.counters["values_bytes"] = double(dictionary->Values().size());

@@ -99,7 +99,7 @@ void BareFilter(benchmark::State& state, TFilter filter, const std::string& text
     for (auto _ : state) {
         TResultList result = filter(0, text);
         found = result.size();
-        benchmark::DoNotOptimize(result.data());
+        benchmark::DoNotOptimize(result);
     }
     state.counters["found"] = static_cast<double>(found);
 }

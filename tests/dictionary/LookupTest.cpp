@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlainRules.h"
@@ -91,6 +92,24 @@ TEST_F(Lookup, EmptyTextListsEverything) {
     EXPECT_EQ(plain::Positions(FilterByKey(*dictionary_, ""), *dictionary_), all);
     EXPECT_EQ(plain::Positions(FilterByValue(*dictionary_, ""), *dictionary_), all);
     EXPECT_EQ(ListAll(*dictionary_)[5]->Key, "");
+}
+
+// The list of every entry is the dictionary's own entries, not copies of them, and equals the
+// same entries held as a search's matches, and no other list.
+TEST_F(Lookup, TheListOfEveryEntryRefersToTheDictionarysEntries) {
+    const TResultList all = ListAll(*dictionary_);
+    ASSERT_EQ(all.size(), dictionary_->Count());
+    TMatchList copied;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i], &(*dictionary_)[i]);
+        copied.push_back(&(*dictionary_)[i]);
+    }
+    EXPECT_TRUE(all == TResultList(copied));
+    TMatchList reordered = copied;
+    std::swap(reordered[0], reordered[1]);
+    const TMatchList shorter(copied.begin(), copied.end() - 1);
+    for (const TMatchList& other : {reordered, shorter, TMatchList{}})
+        EXPECT_FALSE(all == TResultList(other));
 }
 
 // Parts of every size down to single entries and empty parts, in dictionaries whose values were

@@ -64,8 +64,8 @@ inline std::vector<std::size_t> Filter(const TDictionary& dictionary, std::strin
 inline std::vector<std::size_t> Positions(const TResultList& result,
                                           const TDictionary& dictionary) {
     std::vector<std::size_t> positions;
-    for (const TKeyValue* entry : result)
-        positions.push_back(static_cast<std::size_t>(entry - dictionary.Entries().data()));
+    for (std::size_t i = 0; i < result.size(); ++i)
+        positions.push_back(static_cast<std::size_t>(result[i] - dictionary.Entries().data()));
     return positions;
 }
 

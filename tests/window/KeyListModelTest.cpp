@@ -2,6 +2,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "KeyListModel.h"
 
 namespace {
@@ -11,9 +15,9 @@ const std::vector<TKeyValue> kEntries = {
     {"dalu", "water"}, {"caf\xc3\xa9r", "coffee"}, {"dalu", "rain (in the north)"}, {"", "x"}};
 
 TResultList ResultOf(std::initializer_list<std::size_t> positions) {
-    TResultList result;
-    for (const std::size_t position : positions) result.push_back(&kEntries[position]);
-    return result;
+    TMatchList matches;
+    for (const std::size_t position : positions) matches.push_back(&kEntries[position]);
+    return TResultList(std::move(matches));
 }
 
 }  // namespace
@@ -32,6 +36,27 @@ class KeyListModelTest : public QObject {
         QCOMPARE(shown, (QStringList{"dalu", "cafér", "dalu", ""}));
         QCOMPARE(model.Entry(0), &kEntries[2]);
         QCOMPARE(model.Entry(2), &kEntries[0]);
+    }
+
+    // The list of every entry, which refers to them where they lie, shows the rows their copy
+    // shows.
+    void theListOfEveryEntryShowsWhatItsCopyShows() {
+        TKeyListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.SetResult(TResultList(std::span(kEntries)));
+        TKeyListModel copy;
+        copy.SetResult(ResultOf({0, 1, 2, 3}));
+        QCOMPARE(model.rowCount(), copy.rowCount());
+        for (int row = 0; row < copy.rowCount(); ++row) {
+            QCOMPARE(model.Entry(row), copy.Entry(row));
+            QCOMPARE(model.data(model.index(row, 0)), copy.data(copy.index(row, 0)));
+        }
+        QCOMPARE(model.Entry(4), nullptr);
+        QVERIFY(!model.index(4, 0).isValid());
+        model.SetResult(ResultOf({1}));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.Entry(0), &kEntries[1]);
     }
 
     // The keys are shown in the encoding the result comes with, the same on every system.
