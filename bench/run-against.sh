@@ -28,8 +28,10 @@ for tree in "$repo:$repo/build-bench" "$against/src:$against/build"; do
 done
 
 cat "$file" >/dev/null  # every figure below is on the cached file
+sides=(this:"$repo/build-bench" other:"$against/build")
 for ((round = 0; round < rounds; round++)); do
-    for side in this:"$repo/build-bench" other:"$against/build"; do
+    # Each tree goes first in every other round, so that neither has the machine fresher.
+    for side in "${sides[@]}"; do
         name="${side%%:*}" build="${side#*:}"
         LUMARO_BENCH_FILE="$file" "$build/bench/dictionary/DictionaryBench" \
             --benchmark_filter='^(Memory|Load|FilterBy)' \
@@ -39,6 +41,7 @@ for ((round = 0; round < rounds; round++)); do
             --benchmark_out="$against/out/$name-window-$round.json" --benchmark_out_format=json \
             >/dev/null 2>&1
     done
+    sides=("${sides[1]}" "${sides[0]}")
 done
 
 python3 - "$against/out" "$rounds" "$commit" "$file" <<'EOF'
