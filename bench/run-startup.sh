@@ -4,7 +4,8 @@
 # the two samples, the 150 MB and the 1 GiB dictionary, in rounds taking turns with cat of the
 # same file (bench/Lumaro/FirstPaint.cpp). Prints for each the median with its min-max, the
 # slowest round against the median, (start-up with the file - start-up with the samples) / cat,
-# and the system CPU time of each round; then, in rounds of its own, the program's timeline.
+# the system CPU time of each round, and the memory the window holds for each entry over the
+# file's size once its rows are painted; then, in rounds of its own, the program's timeline.
 #
 #   bench/run-startup.sh [COMMIT]
 #
@@ -95,9 +96,9 @@ for ((round = 0; round < timeline_rounds; round++)); do
 done >"$out/timeline"
 
 python3 - "$out/rounds" "$out/timeline" <<'EOF'
-import statistics, sys
+import os, statistics, sys
 rounds, timeline = sys.argv[1:3]
-cat, start, system = {}, {}, {}
+cat, start, system, resident = {}, {}, {}, {}
 order = []
 for line in open(rounds):
     kind, name, *figures = line.split()
@@ -107,6 +108,7 @@ for line in open(rounds):
         order += [name] if name not in order else []
         start.setdefault(name, []).append(float(figures[0]))
         system.setdefault(name, []).append(float(figures[2]))
+        resident.setdefault(name, []).append(float(figures[3]) * 1024)
 med = statistics.median
 print(f"{'dictionary':<12} {'cat ms':>22} {'exec to rows ms':>24} {'slowest/median':>15}"
       f" {'(start - samples)/cat':>22}")
@@ -118,6 +120,20 @@ for name in order:
     over = "" if file == "samples" else \
         f"{(med(s) - med(start[samples])) / med(c):22.2f}"
     print(f"{name:<12} {spread(c):>22} {spread(s):>24} {max(s) / med(s):15.2f} {over}")
+print()
+print("memory the window holds over the file's size, once its rows are painted (median):")
+for name in order:
+    file, _, commit = name.partition("@")
+    if file == "samples":
+        continue
+    path = os.path.join(os.path.dirname(rounds), name, "LUMARO1.TXT")
+    data = open(path, "rb").read()
+    # Lines as the loader counts them: CR LF, CR and LF each end one, and the last needs none.
+    breaks = data.count(b"\n") + data.count(b"\r") - data.count(b"\r\n")
+    entries = breaks + (len(data) > 0 and data[-1:] not in (b"\n", b"\r"))
+    samples = "samples" + ("@" + commit if commit else "")
+    over = med(resident[name]) - med(resident[samples]) - len(data)
+    print(f"  {name:<16} {over / entries:6.1f} bytes per entry ({entries} entries)")
 print()
 print("system CPU ms of each start, in round order:")
 for name in order:

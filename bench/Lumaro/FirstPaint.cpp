@@ -5,8 +5,8 @@
 //       starts the program, waits for its window "Quorvel", and prints where on the screen its
 //       client area starts ("X Y"); the rounds then look there.
 //   FirstPaint paint X Y -- PROGRAM [ARGUMENT...]
-//       prints "MS USER_MS SYSTEM_MS": the time to the painted rows, and the CPU time the program
-//       had used by then; with LUMARO_STARTUP_TIMELINE set, the program's own steps follow, one
+//       prints "MS USER_MS SYSTEM_MS RESIDENT_KB": the time to the painted rows, and the CPU time
+//       the program had used and the memory it held then; with LUMARO_STARTUP_TIMELINE set, the program's own steps follow, one
 //       "STEP MS" a line, in milliseconds since the exec.
 //   FirstPaint exit -- PROGRAM [ARGUMENT...]
 //       prints the time from the exec to the program's exit ("cat FILE", the reference), its
@@ -112,6 +112,14 @@ std::pair<double, double> CpuMs(pid_t pid) {
     return {std::stod(values[11]) * tick, std::stod(values[12]) * tick};
 }
 
+// The resident memory of a running process in kB, or -1.
+long ResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
 void Stop(const TChild& child) {
     kill(child.pid, SIGKILL);
     waitpid(child.pid, nullptr, 0);
@@ -176,8 +184,9 @@ int Paint(Display* display, int x, int y, char** command) {
     }
     const double ms = MsSince(start);
     const auto [user, system] = CpuMs(child.pid);
+    const long resident = ResidentKb(child.pid);
     Stop(child);
-    std::printf("%.1f %.0f %.0f\n", ms, user, system);
+    std::printf("%.1f %.0f %.0f %ld\n", ms, user, system, resident);
     if (timeline) {
         // Lines "lumaro-startup: STEP NANOSECONDS", the clock being CLOCK_MONOTONIC; the first of
         // each step counts.
