@@ -130,12 +130,15 @@ void SplitPart(const TText& text, TPart& part, TKeyValue* entries, std::size_t b
     std::size_t start = part.start;
     for (std::size_t first = part.firstBlock; first < part.endBlock; first += blocksPerSegment) {
         const std::size_t endBlock = std::min(part.endBlock, first + blocksPerSegment);
-        const std::size_t end = endBlock == part.endBlock
-                                    ? part.end
-                                    : LineStartFrom(bytes, text.size, endBlock * TText::kLineBlock);
         std::size_t lines = 0;
         for (std::size_t block = first; block < endBlock; ++block) lines += text.blockLines[block];
-        if (lines == 0) continue;  // then no line starts here, and `end` is `start`
+        // No line starts in these blocks: they lie inside a line that started before them.
+        if (lines == 0) continue;
+        // Looked for within the part, from a line that starts in it: the bytes around the part
+        // are other threads'.
+        const std::size_t end = endBlock == part.endBlock
+                                    ? part.end
+                                    : LineStartFrom(bytes, part.end, endBlock * TText::kLineBlock);
         const std::size_t room = KeyRoomFor(end - start, lines);
         if (part.keys.empty() || part.keys.back().bytes.Size() - part.keys.back().size < room)
             part.keys.push_back({TPageBuffer(std::max(room, kKeyBlockBytes)), 0,
