@@ -87,6 +87,8 @@ for ((round = 0; round < rounds; round++)); do
             echo "start $name$suffix $("$first_paint" paint "$x" "$y" -- "$out/$name$suffix/Lumaro")"
         done
     done
+    # Each program goes first in every other round.
+    suffixes=("${suffixes[@]:1}" "${suffixes[0]}")
 done >"$out/rounds"
 for ((round = 0; round < timeline_rounds; round++)); do
     for case in "${cases[@]}"; do
