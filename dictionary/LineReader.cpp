@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <span>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "TextEncoding.h"
@@ -29,19 +27,10 @@ constexpr std::size_t kMinParallelLoadBytes = std::size_t{4} << 20;
 constexpr std::size_t kMinSplitBytesPerThread = std::size_t{256} << 10;
 // Parts per thread, to even out threads that a busy machine slows down.
 constexpr std::size_t kLoadPartsPerThread = 2;
-// A buffer smaller than this has its pages filled by the read itself: writing them first on
-// every core costs more up to 8 MiB and saves a third at 16 MiB (ThresholdBench, Read/).
-constexpr std::size_t kMinTouchBytes = std::size_t{16} << 20;
-// Pages are filled in runs of this many bytes.
-constexpr std::size_t kTouchRun = std::size_t{2} << 20;
-// The read, where pages are filled beside it, takes up to this much at a time and then tells how
-// far it got: smaller pieces cost the read more (1 GiB from the page cache: 2 MiB pieces a tenth
-// slower than one read, 8 MiB as fast), larger ones find a zero byte later.
-constexpr std::size_t kReadPiece = std::size_t{8} << 20;
-// The pages filled ahead of the read at its start, in runs; then as many again as it has read and
-// looked at. Enough that the read does not wait for them, few enough that a read cut short at
-// once by a zero byte leaves little filled in vain.
-constexpr std::size_t kFillLeadRuns = 2;
+// A file smaller than this is read on one thread (ThresholdBench, Read/).
+constexpr std::size_t kMinParallelReadBytes = std::size_t{16} << 20;
+// The file is read in pieces of this size, on as many threads as there are cores for a large one.
+constexpr std::size_t kReadPiece = std::size_t{2} << 20;
 
 // The first line start at or after `at`, or `size` if there is none: 0, or a position just past
 // a break (LF, CR LF, or a CR not followed by LF).
@@ -237,93 +226,44 @@ TEntryBuffers SplitOnThreads(TText text, std::size_t parts, std::size_t threads,
 
 }  // namespace
 
-void TouchPages(const TPageBuffer& buffer, std::size_t threads) {
-    if (threads == 0) threads = buffer.Size() < kMinTouchBytes ? 1 : parallel::CoreCount();
-    if (threads <= 1) return;
-    const std::size_t runs = (buffer.Size() + kTouchRun - 1) / kTouchRun;
-    parallel::ForEachPart(runs, threads, [&](std::size_t run) {
-        const std::size_t end = std::min(buffer.Size(), (run + 1) * kTouchRun);
-        for (std::size_t at = run * kTouchRun; at < end; at += 4096) buffer.Data()[at] = 0;
-    });
-}
-
-std::size_t ReadIntoPages(const TPageBuffer& buffer, std::size_t size, TReadRef read,
+std::size_t ReadIntoPages(const TPageBuffer& buffer, std::size_t size, TReadAtRef readAt,
                           std::size_t threads) {
     LUMARO_ASSERT(size <= buffer.Size());
-    // Every core: each page of the normal size costs a fault of its own, and it takes most of
-    // them to keep ahead of the read.
-    const std::size_t useThreads = threads != 0                     ? threads
-                                   : buffer.Size() < kMinTouchBytes ? 1
-                                                                    : parallel::CoreCount();
-    const std::size_t runs = (buffer.Size() + kTouchRun - 1) / kTouchRun;
-    const auto runSize = [&](std::size_t run) {
-        return std::min(kTouchRun, buffer.Size() - run * kTouchRun);
-    };
-    // Reads [at, to), in as few calls as the system takes; returns where it stopped.
-    const auto readUpTo = [&](std::size_t at, std::size_t to) {
-        while (at < to) {
-            const std::size_t got = read(buffer.Data() + at, to - at);
-            if (got == 0) break;
-            at += got;
+    if (threads == 0) threads = size < kMinParallelReadBytes ? 1 : parallel::CoreCount();
+    const std::size_t pieces = (size + kReadPiece - 1) / kReadPiece;
+    // What each piece got, and the first piece that holds a zero byte, after which none is read.
+    std::vector<std::size_t> got(pieces);
+    std::atomic<std::size_t> firstZeroPiece{SIZE_MAX};
+    // Pieces in order, each read by one thread: a single reader copies at a fraction of what the
+    // memory takes, and the system fills the fresh pages of each piece, a fault each, on the
+    // thread that reads it.
+    parallel::ForEachPart(pieces, threads, [&](std::size_t piece) {
+        if (piece > firstZeroPiece.load(std::memory_order_relaxed)) return;
+        const std::size_t from = piece * kReadPiece;
+        const std::size_t length = std::min(kReadPiece, size - from);
+        char* const into = buffer.Data() + from;
+        if (threads > 1) PopulatePages(into, length);
+        std::size_t at = 0;
+        while (at < length) {
+            const std::size_t count = readAt(into + at, length - at, from + at);
+            if (count == 0) break;
+            at += count;
         }
-        return at;
-    };
-    // The first run is filled before the read starts, and tells whether the system can.
-    if (useThreads <= 1 || !PopulatePages(buffer.Data(), runSize(0))) {
-        // Written before the read, not beside it: the caller's count, or every core.
-        TouchPages(buffer, threads);
-        return readUpTo(0, size);
-    }
-    // part(0) reads piece after piece and tells how far it got (readTo, kEnded once it stops);
-    // part(1) looks for a zero byte in each piece read, so that the read itself does nothing more,
-    // and tells how far it looked (checkedTo, kEnded once it stops); the parts after fill run 1,
-    // 2, ... in order, each once the look is close enough, so that a zero byte in the first piece
-    // leaves only a few runs filled. The read wakes no one: the others look again after a short
-    // sleep, which the read, taking over a millisecond a piece, never waits for.
-    constexpr std::size_t kEnded = SIZE_MAX;
-    std::atomic<std::size_t> readTo{0};
-    std::atomic<std::size_t> checkedTo{0};
-    std::atomic<bool> zeroFound{false};
-    std::size_t got = 0;
-    const auto waitWhile = [](const std::atomic<std::size_t>& at, auto waiting) {
-        std::size_t value;
-        while (waiting(value = at.load(std::memory_order_acquire)))
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        return value;
-    };
-    parallel::ForEachPart(runs + 1, useThreads, [&](std::size_t part) {
-        if (part == 0) {
-            std::size_t at = 0;
-            while (at < size && !zeroFound.load(std::memory_order_relaxed)) {
-                // Smaller at first, so that a zero byte at the start stops it soon.
-                const std::size_t pieceEnd =
-                    at + std::min(size - at, std::clamp(at, kTouchRun, kReadPiece));
-                at = readUpTo(at, pieceEnd);
-                if (at != pieceEnd) break;
-                readTo.store(at, std::memory_order_release);
+        got[piece] = at;
+        if (std::memchr(into, 0, at)) {
+            std::size_t first = firstZeroPiece.load(std::memory_order_relaxed);
+            while (piece < first && !firstZeroPiece.compare_exchange_weak(first, piece)) {
             }
-            got = at;
-            readTo.store(kEnded, std::memory_order_release);
-        } else if (part == 1) {
-            for (std::size_t checked = 0;;) {
-                const std::size_t to = waitWhile(readTo, [&](std::size_t to) { return to == checked; });
-                if (to == kEnded) break;
-                if (std::memchr(buffer.Data() + checked, 0, to - checked)) {
-                    zeroFound.store(true, std::memory_order_relaxed);
-                    break;
-                }
-                checkedTo.store(checked = to, std::memory_order_relaxed);
-            }
-            checkedTo.store(kEnded, std::memory_order_relaxed);
-        } else {
-            const std::size_t run = part - 1;
-            const std::size_t to = waitWhile(checkedTo, [&](std::size_t to) {
-                return to != kEnded && to / kTouchRun * 2 + kFillLeadRuns < run;
-            });
-            if (to != kEnded) PopulatePages(buffer.Data() + run * kTouchRun, runSize(run));
         }
     });
-    return got;
+    // The bytes read without a gap from the start: up to a piece that came up short, where the
+    // file ended, or that was not read, being past a zero byte.
+    std::size_t read = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        read += got[piece];
+        if (got[piece] != std::min(kReadPiece, size - piece * kReadPiece)) break;
+    }
+    return read;
 }
 
 void SurveyText(TText& text, std::size_t threads, std::size_t blocksPerRun) {

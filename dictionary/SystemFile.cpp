@@ -32,6 +32,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -95,9 +96,11 @@ TSharedFile::~TSharedFile() {
     close(static_cast<int>(handle_));
 }
 
-std::size_t TSharedFile::Read(char* into, std::size_t count) {
+std::size_t TSharedFile::ReadAt(char* into, std::size_t count, std::uint64_t offset) {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return 0;
     for (;;) {
-        const ssize_t got = read(static_cast<int>(handle_), into, count);
+        const ssize_t got =
+            pread(static_cast<int>(handle_), into, count, static_cast<off_t>(offset));
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno != EINTR) throw TLoadError("Cannot open file " + path_);
     }
@@ -289,12 +292,18 @@ TSharedFile::TSharedFile(const std::string& path) : path_(path) {
 
 TSharedFile::~TSharedFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
 
-std::size_t TSharedFile::Read(char* into, std::size_t count) {
-    // ReadFile counts in 32 bits.
+std::size_t TSharedFile::ReadAt(char* into, std::size_t count, std::uint64_t offset) {
+    // ReadFile counts in 32 bits. On a handle opened for synchronous reading, the offset in the
+    // OVERLAPPED structure says where to read, and the call returns once it is done.
     const auto wanted = static_cast<DWORD>(std::min<std::size_t>(count, std::size_t{1} << 30));
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD got = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), into, wanted, &got, nullptr))
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), into, wanted, &got, &at)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) return 0;
         throw TLoadError("Cannot open file " + path_);
+    }
     return got;
 }
 

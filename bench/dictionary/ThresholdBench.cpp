@@ -2,8 +2,8 @@
 //   Find/<bytes>/threads:<n>    FindInField for "the" in the values of the first <bytes> of the
 //                               file (cut at a line end), on n threads; "auto" is what the
 //                               lookup chooses for that size on this machine;
-//   Read/<bytes>/threads:<n>    a fresh buffer's pages written on n threads (none on one), then
-//                               the text copied in, as the loader reads a file;
+//   Read/<bytes>/threads:<n>    the text read into a fresh buffer in pieces on n threads, as the
+//                               loader reads a file (ReadIntoPages);
 //   Survey/<bytes>/threads:<n>  the loader's count of the lines of each block (SurveyText);
 //   Split/<bytes>/threads:<n>   the split of the surveyed text into entries (AppendText);
 //   Dispatch/<bytes>/pool|perCall  memchr over the parts a search of the values cuts them into,
@@ -67,8 +67,13 @@ void Find(benchmark::State& state, const TDictionary* dictionary, std::size_t th
 void Read(benchmark::State& state, std::string_view bytes, std::size_t threads) {
     for (auto _ : state) {
         TPageBuffer buffer(bytes.size() + 1);
-        TouchPages(buffer, threads);
-        std::memcpy(buffer.Data(), bytes.data(), bytes.size());
+        const TMemoryFile file(bytes);
+        ReadIntoPages(
+            buffer, bytes.size(),
+            [&](char* into, std::size_t count, std::uint64_t offset) {
+                return file.ReadAt(into, count, offset);
+            },
+            threads);
         benchmark::DoNotOptimize(buffer.Data());
         state.PauseTiming();
         buffer = TPageBuffer();

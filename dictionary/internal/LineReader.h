@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -21,36 +22,33 @@ inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
 
 inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 
-// Writes to each page of a large `buffer` on several threads (on `threads`, where that is not 0;
-// with 1, it writes nothing), so that the system fills them now, faster than a read would.
-void TouchPages(const TPageBuffer& buffer, std::size_t threads = 0);
-
-// A reference to a function that reads at most `count` bytes into `into` and returns how many, 0
-// at the end of what there is; without the allocation of std::function. It must not throw.
-class TReadRef {
+// A reference to a function that reads at most `count` bytes at `offset` into `into` and
+// returns how many, 0 at the end of what there is; without the allocation of std::function. It
+// must not throw, and may be called on several threads at once.
+class TReadAtRef {
   public:
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TReadRef>>>
-    TReadRef(F&& f) noexcept  // NOLINT: implicit, as a function parameter type
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TReadAtRef>>>
+    TReadAtRef(F&& f) noexcept  // NOLINT: implicit, as a function parameter type
         : object_(const_cast<void*>(static_cast<const void*>(&f))),
-          call_([](void* object, char* into, std::size_t count) -> std::size_t {
-              return (*static_cast<std::remove_reference_t<F>*>(object))(into, count);
+          call_([](void* object, char* into, std::size_t count, std::uint64_t offset) {
+              return std::size_t{(*static_cast<std::remove_reference_t<F>*>(object))(
+                  into, count, offset)};
           }) {}
-    std::size_t operator()(char* into, std::size_t count) const {
-        return call_(object_, into, count);
+    std::size_t operator()(char* into, std::size_t count, std::uint64_t offset) const {
+        return call_(object_, into, count, offset);
     }
 
   private:
     void* object_;
-    std::size_t (*call_)(void*, char*, std::size_t);
+    std::size_t (*call_)(void*, char*, std::size_t, std::uint64_t);
 };
 
-// Fills buffer[0, size) from its start by calls of `read`, until it returns 0, and returns the
-// bytes read. For a large buffer (or `threads` other than 0 or 1) it reads in pieces of 8 MiB
-// while other threads have the system fill the pages ahead of it (see PopulatePages) and one looks
-// for a zero byte in each piece read: the first ends the read and the filling, since nothing from
-// it on belongs to the text, and the bytes read then reach past it. Where the system cannot fill
-// pages, they are all written first (TouchPages), and the read goes to the end.
-std::size_t ReadIntoPages(const TPageBuffer& buffer, std::size_t size, TReadRef read,
+// Fills buffer[0, size) by calls of `readAt`, in pieces of 2 MiB taken in order by `threads`
+// threads (for 0, one for a small size, else every core), and returns the bytes read without a
+// gap from the start: up to where the source came up short, or past the first zero byte, since
+// nothing from it on belongs to the text; no piece after the one that holds it is read once it
+// is found.
+std::size_t ReadIntoPages(const TPageBuffer& buffer, std::size_t size, TReadAtRef readAt,
                           std::size_t threads = 0);
 
 // Cuts text.buffer[0, text.size) at its first zero byte, counts the lines that start in each
@@ -67,11 +65,12 @@ TText ConvertedToUtf8(const TText& text, std::size_t capacity, std::size_t threa
 
 // Reads `file` into one buffer, up to its first zero byte or a little past it, counts its lines
 // and checks whether it is UTF-8 (SurveyText).
-// `File` has Size() and Read(into, count), as TSharedFile does. The size the file had when it was
-// opened decides: one larger than `capacity` is refused before any memory is taken or any byte
-// read, whatever memory there is; one that grows while being read gives that size, and one that
-// shrinks gives the bytes that were read. Throws TLoadError(kCapacityError) for a file larger
-// than `capacity` or a buffer the system refuses, and whatever File::Read throws.
+// `File` has Size() and ReadAt(into, count, offset), safe on several threads at once, as
+// TSharedFile does. The size the file had when it was opened decides: one larger than `capacity`
+// is refused before any memory is taken or any byte read, whatever memory there is; one that
+// grows while being read gives that size, and one that shrinks gives the bytes up to where a
+// read first came up short. Throws TLoadError(kCapacityError) for a file larger than `capacity`
+// or a buffer the system refuses, and whatever File::ReadAt throws.
 template <class File>
 TText ReadText(File& file, std::size_t capacity) {
     const std::uint64_t size = file.Size();
@@ -84,15 +83,17 @@ TText ReadText(File& file, std::size_t capacity) {
         throw TLoadError(std::string(kCapacityError));
     }
     // The text is looked at afterwards, on every core; during the read only its zero byte is
-    // looked for, beside it.
+    // looked for.
+    std::mutex failing;
     std::exception_ptr failed;
     text.size = ReadIntoPages(text.buffer, static_cast<std::size_t>(size),
-                              [&](char* into, std::size_t count) -> std::size_t {
+                              [&](char* into, std::size_t count, std::uint64_t offset) {
                                   try {
-                                      return file.Read(into, count);
+                                      return file.ReadAt(into, count, offset);
                                   } catch (...) {
-                                      failed = std::current_exception();
-                                      return 0;
+                                      const std::lock_guard lock(failing);
+                                      if (!failed) failed = std::current_exception();
+                                      return std::size_t{0};
                                   }
                               });
     if (failed) std::rethrow_exception(failed);
@@ -105,16 +106,15 @@ class TMemoryFile {
   public:
     explicit TMemoryFile(std::string_view bytes) : bytes_(bytes) {}
     std::uint64_t Size() const noexcept { return bytes_.size(); }
-    std::size_t Read(char* into, std::size_t count) {
-        const std::size_t got = std::min(count, bytes_.size() - at_);
-        std::memcpy(into, bytes_.data() + at_, got);
-        at_ += got;
+    std::size_t ReadAt(char* into, std::size_t count, std::uint64_t offset) const {
+        if (offset >= bytes_.size()) return 0;
+        const std::size_t got = std::min<std::size_t>(count, bytes_.size() - offset);
+        std::memcpy(into, bytes_.data() + offset, got);
         return got;
     }
 
   private:
     std::string_view bytes_;
-    std::size_t at_ = 0;
 };
 
 // What SplitLines laid out of a text.

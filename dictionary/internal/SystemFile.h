@@ -38,8 +38,9 @@ class TSharedFile {
     // The size in bytes the file had when it was opened.
     std::uint64_t Size() const noexcept { return size_; }
 
-    // Reads at most `count` bytes into `into`; returns how many, 0 at the end of the file.
-    std::size_t Read(char* into, std::size_t count);
+    // Reads at most `count` bytes at `offset` into `into`; returns how many, 0 at the end of the
+    // file. Several threads may read at once.
+    std::size_t ReadAt(char* into, std::size_t count, std::uint64_t offset);
 
   private:
     std::string path_;

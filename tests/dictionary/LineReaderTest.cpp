@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,9 +285,8 @@ TEST(SurveyText, ChecksUtf8AcrossItsRunsAsTheWholeText) {
     }
 }
 
-// The read fills a buffer in order while other threads have its pages filled and look for a zero
-// byte behind it: what it wrote stays, whether the system fills pages ahead of it or they are
-// written first; it ends at the size, where its source ends, or past the first zero byte.
+// The read fills a buffer piece by piece on one thread or several: what it wrote stays, and it
+// ends at the size, where its source ends, or past the first zero byte.
 TEST(ReadIntoPages, KeepsWhatWasReadUpToTheSizeTheEndOrPastAZeroByte) {
     constexpr std::size_t kRun = std::size_t{2} << 20;
     const TPageBuffer buffer((std::size_t{9} << 20) + 5);
@@ -312,14 +312,14 @@ TEST(ReadIntoPages, KeepsWhatWasReadUpToTheSizeTheEndOrPastAZeroByte) {
             const auto byteAt = [&](std::size_t i) {
                 return i == row.zeroAt ? '\0' : static_cast<char>(1 + (i + threads) % 251);
             };
-            std::size_t at = 0;
             const std::size_t got = ReadIntoPages(
                 buffer, size,
-                [&](char* into, std::size_t count) {
-                    // Pieces that do not end at runs' ends.
-                    count = std::min({count, row.available - at, (std::size_t{1} << 20) + 7});
-                    for (std::size_t i = 0; i < count; ++i) into[i] = byteAt(at + i);
-                    at += count;
+                [&](char* into, std::size_t count, std::uint64_t offset) {
+                    if (offset >= row.available) return std::size_t{0};
+                    // Reads that do not end at pieces' ends.
+                    count = std::min<std::size_t>(
+                        {count, row.available - offset, (std::size_t{1} << 20) + 7});
+                    for (std::size_t i = 0; i < count; ++i) into[i] = byteAt(offset + i);
                     return count;
                 },
                 threads);
@@ -342,12 +342,12 @@ class TFakeFile {
         : bytes_(std::move(bytes)), size_(size), failAt_(failAt) {}
     std::uint64_t Size() const noexcept { return size_; }
     std::size_t Reads() const noexcept { return reads_; }
-    std::size_t Read(char* into, std::size_t count) {
+    std::size_t ReadAt(char* into, std::size_t count, std::uint64_t offset) {
         ++reads_;
-        if (at_ >= failAt_) throw TLoadError("Cannot open file /fake");
-        const std::size_t got = std::min({count, bytes_.size() - at_, std::size_t{3}});
-        std::memcpy(into, bytes_.data() + at_, got);
-        at_ += got;
+        if (offset >= failAt_) throw TLoadError("Cannot open file /fake");
+        if (offset >= bytes_.size()) return 0;
+        const std::size_t got = std::min<std::size_t>({count, bytes_.size() - offset, 3});
+        std::memcpy(into, bytes_.data() + offset, got);
         return got;
     }
 
@@ -355,8 +355,7 @@ class TFakeFile {
     std::string bytes_;
     std::uint64_t size_;
     std::size_t failAt_;
-    std::size_t at_ = 0;
-    std::size_t reads_ = 0;
+    std::atomic<std::size_t> reads_ = 0;
 };
 
 std::string TextOf(const TText& text) { return {text.buffer.Data(), text.size}; }

@@ -247,7 +247,7 @@ TEST(SharedFile, WriterOpeningMeanwhileWaitsAndDoesNotDisturbTheReader) {
         usleep(1000);
     EXPECT_TRUE(waiting) << "the writer's open did not wait for the reader";
     char text[8] = {};
-    EXPECT_EQ(shared->Read(text, sizeof text), 4u);
+    EXPECT_EQ(shared->ReadAt(text, sizeof text, 0), 4u);
     EXPECT_STREQ(text, "a:1\n");
     shared.reset();
     char byte = 0;
