@@ -20,7 +20,8 @@ against="$repo/build-bench-against"
 
 rm -rf "$against/src"
 mkdir -p "$against/src" "$against/out"
-git -C "$repo" archive "$commit" | tar -x -C "$against/src"
+# Dated now (-m), so that the build folder, made from another commit before, builds them afresh.
+git -C "$repo" archive "$commit" | tar -x -m -C "$against/src"
 for tree in "$repo:$repo/build-bench" "$against/src:$against/build"; do
     cmake -S "${tree%%:*}" -B "${tree#*:}" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
         -DLUMARO_WITH_WINDOW=ON -DBUILD_TESTING=OFF >/dev/null

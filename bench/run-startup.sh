@@ -39,7 +39,8 @@ if [ $# -gt 0 ]; then
     against="$repo/build-bench-against"
     rm -rf "$against/src"
     mkdir -p "$against/src"
-    git -C "$repo" archive "$1" | tar -x -C "$against/src"
+    # Dated now (-m), so that the build folder, made from another commit before, builds them afresh.
+    git -C "$repo" archive "$1" | tar -x -m -C "$against/src"
     cmake -S "$against/src" -B "$against/build" -DCMAKE_BUILD_TYPE=Release -DLUMARO_BENCH=ON \
         -DLUMARO_WITH_WINDOW=ON -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$against/build" --parallel "${JOBS:-6}" --target Lumaro
