@@ -130,13 +130,12 @@ void SplitPart(const TText& text, TPart& part, TKeyValue* entries, std::size_t b
                                     : LineStartFrom(bytes, part.end, endBlock * TText::kLineBlock);
         const std::size_t room = KeyRoomFor(end - start, lines);
         if (part.keys.empty() || part.keys.back().bytes.Size() - part.keys.back().size < room)
-            part.keys.push_back({TPageBuffer(std::max(room, kKeyBlockBytes)), 0,
-                                 part.laidOut.entries});
+            part.keys.push_back(
+                {TPageBuffer(std::max(room, kKeyBlockBytes)), 0, part.laidOut.entries});
         TKeyBlock& keys = part.keys.back();
-        const TLinesLaidOut laidOut =
-            SplitLines(bytes + start, end - start, bytes + part.start + part.laidOut.valuesSize,
-                       entries + part.firstEntry + part.laidOut.entries, lines,
-                       keys.bytes.Data() + keys.size);
+        const TLinesLaidOut laidOut = SplitLines(
+            bytes + start, end - start, bytes + part.start + part.laidOut.valuesSize,
+            entries + part.firstEntry + part.laidOut.entries, lines, keys.bytes.Data() + keys.size);
         if (laidOut.entries != lines) throw std::logic_error("SplitText: fewer lines than counted");
         keys.size += laidOut.keysSize;
         part.laidOut.entries += laidOut.entries;

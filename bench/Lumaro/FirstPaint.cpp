@@ -6,8 +6,8 @@
 //       client area starts ("X Y"); the rounds then look there.
 //   FirstPaint paint X Y -- PROGRAM [ARGUMENT...]
 //       prints "MS USER_MS SYSTEM_MS RESIDENT_KB": the time to the painted rows, and the CPU time
-//       the program had used and the memory it held then; with LUMARO_STARTUP_TIMELINE set, the program's own steps follow, one
-//       "STEP MS" a line, in milliseconds since the exec.
+//       the program had used and the memory it held then; with LUMARO_STARTUP_TIMELINE set, the
+//       program's own steps follow, one "STEP MS" a line, in milliseconds since the exec.
 //   FirstPaint exit -- PROGRAM [ARGUMENT...]
 //       prints the time from the exec to the program's exit ("cat FILE", the reference), its
 //       output thrown away.
@@ -53,8 +53,8 @@ double MsSince(TClock::time_point start) {
 // Rows of text: mostly a light background with some dark glyph pixels. The bare screen is black,
 // and the window's own background, before the list is painted, has no dark pixels.
 bool ShowsRows(Display* display, int x, int y) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, kProbeWidth,
-                              kProbeHeight, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, kProbeWidth, kProbeHeight,
+                              AllPlanes, ZPixmap);
     if (!image) return false;
     int light = 0, dark = 0;
     for (int row = 0; row < kProbeHeight; ++row)
@@ -232,6 +232,7 @@ int main(int argc, char** argv) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) Fail("cannot open the display");
     if (mode == "place") return Place(display, command);
-    if (mode == "paint" && dashes == 4) return Paint(display, std::atoi(argv[2]), std::atoi(argv[3]), command);
+    if (mode == "paint" && dashes == 4)
+        return Paint(display, std::atoi(argv[2]), std::atoi(argv[3]), command);
     Fail("usage: FirstPaint place|paint X Y|exit -- COMMAND");
 }

@@ -31,8 +31,8 @@ class TReadAtRef {
     TReadAtRef(F&& f) noexcept  // NOLINT: implicit, as a function parameter type
         : object_(const_cast<void*>(static_cast<const void*>(&f))),
           call_([](void* object, char* into, std::size_t count, std::uint64_t offset) {
-              return std::size_t{(*static_cast<std::remove_reference_t<F>*>(object))(
-                  into, count, offset)};
+              return std::size_t{
+                  (*static_cast<std::remove_reference_t<F>*>(object))(into, count, offset)};
           }) {}
     std::size_t operator()(char* into, std::size_t count, std::uint64_t offset) const {
         return call_(object_, into, count, offset);
