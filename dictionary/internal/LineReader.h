@@ -11,9 +11,9 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "Dictionary.h"
+#include "internal/FunctionRef.h"
 #include "internal/Parallel.h"
 #include "internal/Text.h"
 
@@ -22,26 +22,9 @@ inline constexpr std::size_t kMaxValueLength = 32000;  // the longest Value
 
 inline constexpr std::string_view kCapacityError = "Text exceeds memo capacity";
 
-// A reference to a function that reads at most `count` bytes at `offset` into `into` and
-// returns how many, 0 at the end of what there is; without the allocation of std::function. It
-// must not throw, and may be called on several threads at once.
-class TReadAtRef {
-  public:
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TReadAtRef>>>
-    TReadAtRef(F&& f) noexcept  // NOLINT: implicit, as a function parameter type
-        : object_(const_cast<void*>(static_cast<const void*>(&f))),
-          call_([](void* object, char* into, std::size_t count, std::uint64_t offset) {
-              return std::size_t{
-                  (*static_cast<std::remove_reference_t<F>*>(object))(into, count, offset)};
-          }) {}
-    std::size_t operator()(char* into, std::size_t count, std::uint64_t offset) const {
-        return call_(object_, into, count, offset);
-    }
-
-  private:
-    void* object_;
-    std::size_t (*call_)(void*, char*, std::size_t, std::uint64_t);
-};
+// A function that reads at most `count` bytes at `offset` into `into` and returns how many, 0 at
+// the end of what there is. It must not throw, and may be called on several threads at once.
+using TReadAtRef = TFunctionRef<std::size_t(char* into, std::size_t count, std::uint64_t offset)>;
 
 // Fills buffer[0, size) by calls of `readAt`, in pieces of 2 MiB taken in order by `threads`
 // threads (for 0, one for a small size, else every core), and returns the bytes read without a

@@ -4,28 +4,16 @@
 #define LUMARO_DICTIONARY_INTERNAL_PARALLEL_H
 
 #include <cstddef>
-#include <type_traits>
+
+#include "internal/FunctionRef.h"
 
 namespace parallel {
 
 // The threads a call may use: the processor's cores as the system reports them, at least 1.
 std::size_t CoreCount() noexcept;
 
-// A reference to a callable taking a part number, without the allocation of std::function.
-class TPartRef {
-  public:
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TPartRef>>>
-    TPartRef(F&& f) noexcept  // NOLINT: implicit, as a function parameter type
-        : object_(const_cast<void*>(static_cast<const void*>(&f))),
-          call_([](void* object, std::size_t part) {
-              (*static_cast<std::remove_reference_t<F>*>(object))(part);
-          }) {}
-    void operator()(std::size_t part) const { call_(object_, part); }
-
-  private:
-    void* object_;
-    void (*call_)(void*, std::size_t);
-};
+// A callable taking a part number.
+using TPartRef = TFunctionRef<void(std::size_t)>;
 
 // Calls part(i) once for each i in [0, parts), on up to `threads` threads, the caller's among
 // them, taking the parts in order as threads come free; returns when every call has returned.
