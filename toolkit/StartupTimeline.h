@@ -4,7 +4,7 @@
 
 // Where the environment has LUMARO_STARTUP_TIMELINE set, writes "lumaro-startup: STEP NS" to
 // standard error, NS being the steady clock's nanoseconds (CLOCK_MONOTONIC on Linux); otherwise
-// does nothing but look the variable up.
+// does nothing. The variable is looked up at the first call.
 void MarkStartupStep(const char* step) noexcept;
 
 #endif
