@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Runs a command in a copy of this tree inside a minimal Debian of another release, as a new
+# user's machine has it: debootstrap --variant=minbase with git added, no locale set.
+#   scripts/in-debian.sh [--user] SUITE COMMAND...
+#   scripts/in-debian.sh trixie scripts/test.sh
+# The command runs as root, or with --user as an ordinary user who may use sudo. The tree is
+# what a clean clone holds, with the changes not committed yet (the files git tracks or would
+# track), in /build/lumaro.
+# The release comes from the machine's own apt sources (their mirror and keys), with its updates
+# and security suites where the machine has them for its own release. Cached between runs, under
+# ${XDG_CACHE_HOME:-~/.cache}/lumaro/debian-SUITE/: the bootstrapped system (a tarball, made
+# once), the packages apt downloads, and the Qt for Windows built there. Each run unpacks the
+# system afresh, so every run starts from a minimal system; its mounts are undone on every way
+# out, and the system is removed only when nothing is mounted below it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+as_user=false
+if [ "${1:-}" = --user ]; then as_user=true; shift; fi
+[ $# -ge 2 ] || { echo "usage: scripts/in-debian.sh [--user] SUITE COMMAND..." >&2; exit 2; }
+suite=$1
+shift
+[ "$(id -u)" -eq 0 ] || { echo "in-debian.sh: needs root (chroot and mounts)" >&2; exit 1; }
+scripts/install-missing.sh debootstrap util-linux tar >&2
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/lumaro/debian-$suite
+mkdir -p "$cache/archives/partial" "$cache/qt"
+
+# The machine's Debian sources: the first one's mirror and keyring, and which of the release's
+# suites (-updates, -security) it follows; the release's own suites are named after them.
+own=$(. /etc/os-release && echo "$VERSION_CODENAME")
+eval "$(apt-config shell sourcelist Dir::Etc::sourcelist/f sourceparts Dir::Etc::sourceparts/d)"
+entries=$(
+    for list in "$sourcelist" "$sourceparts"*.list; do
+        [ -f "$list" ] && sed -n 's/^[[:space:]]*deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\{0,1\}\([^[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\).*/\2 \3/p' "$list"
+    done
+    for stanzas in "$sourceparts"*.sources; do
+        [ -f "$stanzas" ] && awk '
+            function flush() { if (deb) for (i = 1; i <= count; i++) print uris, suites[i]
+                               deb = 0; count = 0 }
+            { field = tolower($1) }
+            field == "types:" { deb = 0; for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+            field == "uris:" { uris = $2 }
+            field == "suites:" { count = 0; for (i = 2; i <= NF; i++) suites[++count] = $i }
+            NF == 0 { flush() }
+            END { flush() }' "$stanzas"
+    done | grep -E " $own(-updates|-security)?$" || true)
+mirror=$(awk -v s="$own" '$2 == s { print $1; exit }' <<<"$entries")
+[ -n "$mirror" ] || { echo "in-debian.sh: no entry for $own in the machine's apt sources" >&2; exit 1; }
+sources="deb $mirror $suite main"
+while read -r uri name; do
+    case $name in
+        "$own"-updates) sources+=$'\n'"deb $uri $suite-updates main" ;;
+        "$own"-security) sources+=$'\n'"deb $uri $suite-security main" ;;
+    esac
+done <<<"$entries"
+
+base=$cache/base-$(sha256sum <<<"$suite $mirror" | cut -c1-12).tar
+exec 8>"$cache/base.lock"
+flock 8
+if [ ! -f "$base" ]; then
+    echo "in-debian.sh: debootstrap --variant=minbase $suite from $mirror" >&2
+    staging=$(mktemp -d "$cache/.base.XXXXXX")
+    trap 'rm -rf "$staging"' EXIT
+    debootstrap --variant=minbase --include=git,ca-certificates "$suite" "$staging/root" \
+        "$mirror" >"$staging/debootstrap.log" 2>&1 ||
+        { tail -n 30 "$staging/debootstrap.log" >&2; echo "in-debian.sh: debootstrap failed" >&2; exit 1; }
+    printf '%s\n' "$sources" >"$staging/root/etc/apt/sources.list"
+    rm -f "$staging/root/var/cache/apt/archives/"*.deb
+    tar -C "$staging/root" --numeric-owner -cf "$staging/base.tar" .
+    mv "$staging/base.tar" "$base"
+    rm -rf "$staging"
+    trap - EXIT
+fi
+flock -u 8
+
+root=$(mktemp -d "${TMPDIR:-/var/tmp}/lumaro-$suite.XXXXXX")
+mounted=()
+mount_in() {  # mount_in TARGET MOUNT-ARGUMENTS...
+    mkdir -p "$root$1"
+    mount "${@:2}" "$root$1"
+    mounted=("$root$1" "${mounted[@]}")
+}
+# The mounts, newest first; a process still running inside holds them, so it is ended first.
+# The system is removed only when nothing is mounted below it any more.
+clean_up() {
+    local status=$?
+    trap - EXIT INT TERM
+    for process in /proc/[0-9]*; do
+        [ "$(readlink "$process/root" 2>/dev/null)" = "$root" ] && kill -KILL "${process#/proc/}" 2>/dev/null
+    done
+    for target in "${mounted[@]}"; do
+        umount -R "$target" 2>/dev/null || umount -R -l "$target" 2>/dev/null || true
+    done
+    if findmnt -rn -o TARGET | grep -qF "$root/"; then
+        echo "in-debian.sh: still mounted below $root, left in place:" >&2
+        findmnt -rn -o TARGET | grep -F "$root/" >&2
+    else
+        rm -rf "$root"
+    fi
+    exit "$status"
+}
+trap clean_up EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+tar -C "$root" -xf "$base"
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+mount_in /proc -t proc proc
+mount_in /sys --rbind /sys
+mount --make-rslave "$root/sys"
+mount_in /dev --rbind /dev
+mount --make-rslave "$root/dev"
+mount_in /var/cache/apt/archives --bind "$cache/archives"
+
+home=/root
+if $as_user; then
+    home=/home/builder
+    chroot "$root" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sudo >/dev/null &&
+        useradd --create-home --shell /bin/bash builder &&
+        echo "builder ALL=(ALL) NOPASSWD: ALL" >/etc/sudoers.d/builder'
+fi
+mount_in "$home/.cache/lumaro" --bind "$cache/qt"
+
+mkdir -p "$root/build/lumaro"
+git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null --files-from=- -cf - | tar -xmf - -C "$root/build/lumaro"
+if $as_user; then chroot "$root" chown -R builder: /build "$home"; fi
+
+# The environment of a login with no locale: only what a terminal passes on, and CI's flags.
+variables=(HOME="$home" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+           TERM="${TERM:-dumb}")
+for name in CI LUMARO_JOBS FUZZ_SECONDS; do
+    [ -n "${!name+set}" ] && variables+=("$name=${!name}")
+done
+command=$(printf '%q ' "$@")
+user=root
+$as_user && user=builder
+echo "in-debian.sh: $suite as $user: $command" >&2
+chroot --userspec="$user:$user" "$root" env -i "${variables[@]}" bash -c "cd /build/lumaro && $command"
