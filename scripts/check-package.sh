@@ -96,21 +96,30 @@ done
 conffiles=$(dpkg-deb --info "$deb" conffiles)
 [ "$conffiles" = $'/etc/lumaro/LUMARO1.TXT\n/etc/lumaro/LUMARO2.TXT' ] ||
     fail "the conffiles are not the two dictionaries: $conffiles"
+# The packages of Qt's libraries are named after this release's ABI (libqt6core6 on Debian 12,
+# libqt6core6t64 on 13): those that hold the libraries here.
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+qt_packages=$(for library in Core Gui Widgets; do
+                  dpkg-query -S "libQt6$library.so.6" | sed -n 's/^\([^:,]*\):.*/\1/p' | head -n 1
+              done)
+for package in $qt_packages qt6-qpa-plugins; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "$deb does not depend on $package"
 done
 
 # Debian's flags: PIE, the stack protector, RELRO and BIND_NOW. Fortify Source is on, but is not
 # required to read "yes": a checked call needs a buffer size the compiler knows, and the
 # program's buffers (read, memcpy, memmove, memset, readlink) are sized at run time, so only
-# calls elsewhere (the core's assertion message) may be checked ones. Debian 12's
-# dpkg-buildflags give no -fcf-protection (control flow integrity reads "no") and no
-# -fstack-clash-protection.
+# calls elsewhere (the core's assertion message) may be checked ones. Control flow integrity
+# reads "yes" only where every object linked carries the CET note, which Debian 12's flags do not
+# ask for and the C library's start files lack. Debian 13's hardening-check adds Branch
+# Protection, the BTI and PAC of AArch64, which no amd64 program has: skipped where it is known.
 dpkg-deb --extract "$deb" "$work/unpacked"
 program=$work/unpacked/usr/lib/lumaro/Lumaro
-hardening-check --nofortify --nocfprotection "$program" ||
-    fail "the program lacks a hardening feature"
+skip=(--nofortify --nocfprotection)
+if grep -q -- nobranchprotection "$(command -v hardening-check)"; then
+    skip+=(--nobranchprotection)
+fi
+hardening-check "${skip[@]}" "$program" || fail "the program lacks a hardening feature"
 build_id=$(readelf --notes "$program" | sed -n 's/^ *Build ID: //p')
 debug_file=./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
 grep -qF " $debug_file" <<<"$(dpkg-deb --contents "$dbgsym")" || fail "$dbgsym lacks $debug_file"

@@ -3,9 +3,9 @@
 # user's machine has it: debootstrap --variant=minbase with git added, no locale set.
 #   scripts/in-debian.sh [--user] SUITE COMMAND...
 #   scripts/in-debian.sh trixie scripts/test.sh
-# The command runs as root, or with --user as an ordinary user who may use sudo. The tree is
-# what a clean clone holds, with the changes not committed yet (the files git tracks or would
-# track), in /build/lumaro.
+# The command runs as root, or with --user as an ordinary user who may use sudo, in a clone of
+# this tree at /build/lumaro, with the changes not committed yet copied over it (the files git
+# tracks or would track).
 # The release comes from the machine's own apt sources (their mirror and keys), with its updates
 # and security suites where the machine has them for its own release. Cached between runs, under
 # ${XDG_CACHE_HOME:-~/.cache}/lumaro/debian-SUITE/: the bootstrapped system (a tarball, made
@@ -23,7 +23,7 @@ shift
 scripts/install-missing.sh debootstrap util-linux tar >&2
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/lumaro/debian-$suite
-mkdir -p "$cache/archives/partial" "$cache/qt"
+mkdir -p "$cache/archives" "$cache/qt"
 
 # The machine's Debian sources: the first one's mirror and keyring, and which of the release's
 # suites (-updates, -security) it follows; the release's own suites are named after them.
@@ -88,6 +88,7 @@ clean_up() {
     for process in /proc/[0-9]*; do
         [ "$(readlink "$process/root" 2>/dev/null)" = "$root" ] && kill -KILL "${process#/proc/}" 2>/dev/null
     done
+    for how in -l ""; do cp -n $how "$root/var/cache/apt/archives/"*.deb "$cache/archives/" 2>/dev/null && break; done
     for target in "${mounted[@]}"; do
         umount -R "$target" 2>/dev/null || umount -R -l "$target" 2>/dev/null || true
     done
@@ -110,7 +111,9 @@ mount_in /sys --rbind /sys
 mount --make-rslave "$root/sys"
 mount_in /dev --rbind /dev
 mount --make-rslave "$root/dev"
-mount_in /var/cache/apt/archives --bind "$cache/archives"
+# apt's downloads: the cached ones linked in, the new ones linked back when done, so that runs
+# side by side share them without sharing apt's lock.
+for how in -l ""; do cp $how "$cache/archives/"*.deb "$root/var/cache/apt/archives/" 2>/dev/null && break; done
 
 home=/root
 if $as_user; then
@@ -121,7 +124,7 @@ if $as_user; then
 fi
 mount_in "$home/.cache/lumaro" --bind "$cache/qt"
 
-mkdir -p "$root/build/lumaro"
+git clone -q --no-hardlinks "$PWD" "$root/build/lumaro"
 git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
     tar --null --files-from=- -cf - | tar -xmf - -C "$root/build/lumaro"
