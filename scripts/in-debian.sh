@@ -105,7 +105,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 tar -C "$root" -xf "$base"
-cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+# The machine's name server and host names, so that programs (sudo among them) resolve its name.
+for file in /etc/resolv.conf /etc/hosts; do cp "$file" "$root$file" 2>/dev/null || true; done
 mount_in /proc -t proc proc
 mount_in /sys --rbind /sys
 mount --make-rslave "$root/sys"
