@@ -141,4 +141,7 @@ command=$(printf '%q ' "$@")
 user=root
 $as_user && user=builder
 echo "in-debian.sh: $suite as $user: $command" >&2
-chroot --userspec="$user:$user" "$root" env -i "${variables[@]}" bash -c "cd /build/lumaro && $command"
+# In the background (with no standard input), so that a signal to this script is acted on at
+# once, not when the command ends.
+chroot --userspec="$user:$user" "$root" env -i "${variables[@]}" bash -c "cd /build/lumaro && $command" &
+wait $!
