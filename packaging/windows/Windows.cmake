@@ -65,11 +65,26 @@ while(licences)
 endwhile()
 
 # Qt: the DLLs the program links and the plugins it loads, in the folders Qt looks in beside the
-# program. No import libraries, no test library, no offscreen platform.
+# program. No import libraries, no test library, no offscreen platform. The plugins' targets are
+# found by name, as a Qt need not load them with their modules (Debian's Qt 6.8 does not). The
+# Windows style is windowsvista up to Qt 6.6 and modernwindows from Qt 6.7.
+if(Qt6_VERSION VERSION_LESS 6.7)
+    set(windows_style QWindowsVistaStylePlugin)
+else()
+    set(windows_style QModernWindowsStylePlugin)
+endif()
+foreach(plugin IN ITEMS Gui:QWindowsIntegrationPlugin Widgets:${windows_style})
+    string(REPLACE ":" ";" plugin "${plugin}")
+    list(POP_FRONT plugin module)
+    if(NOT TARGET Qt6::${plugin})
+        find_package(Qt6${plugin} ${Qt6_VERSION} EXACT REQUIRED CONFIG
+                     PATHS ${Qt6${module}_DIR} NO_DEFAULT_PATH)
+    endif()
+endforeach()
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
         DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+install(FILES $<TARGET_FILE:Qt6::${windows_style}> DESTINATION styles)
 
 # The compiler's runtime, which Qt's DLLs and the program share.
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
