@@ -33,6 +33,12 @@ foreach(dictionary LUMARO1.TXT LUMARO2.TXT)
 endforeach()
 add_custom_target(WindowsDictionaries ALL
     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/LUMARO1.TXT ${CMAKE_CURRENT_BINARY_DIR}/LUMARO2.TXT)
+# Which Qt the package carries, as the README and the installer's entry in Settings name it: its
+# version and the Debian source it was built from, which scripts/build-qt-windows.sh records.
+get_filename_component(qt_licences "${QT6_INSTALL_PREFIX}/licenses" ABSOLUTE)
+file(STRINGS ${qt_licences}/qt6-base-version.txt LUMARO_QT_SOURCE_VERSION LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qt_licences}/qt6-base-version.txt)
+set(CPACK_LUMARO_QT "Qt ${Qt6_VERSION} (Debian's qt6-base ${LUMARO_QT_SOURCE_VERSION})")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
@@ -44,7 +50,6 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
-get_filename_component(qt_licences "${QT6_INSTALL_PREFIX}/licenses" ABSOLUTE)
 set(licences
     LGPL-3.txt /usr/share/common-licenses/LGPL-3
     GPL-3.txt /usr/share/common-licenses/GPL-3
