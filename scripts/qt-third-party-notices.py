@@ -4,9 +4,9 @@
 #   python3 qt-third-party-notices.py <Qt source> <Qt build folder> <installed Qt>
 # Which entries: where Qt installs a bill of materials (SPDX, sbom/*.spdx, from Qt 6.8), the
 # third-party packages it records those binaries as built from. Where it does not (Qt 6.4), what
-# the build itself recorded: an entry counts when a file it names, or where it names none a file
-# in its folder, was compiled into those binaries or included by their code (ninja's inputs of
-# the targets and its log of the headers each object included).
+# the build itself recorded: an entry counts when a file it names (its Files or Path), or where
+# it names none a file in its folder, was compiled into those binaries or included by their code
+# (ninja's inputs of the targets and its log of the headers each object included).
 import json
 import pathlib
 import re
@@ -120,6 +120,18 @@ def ninja(*arguments):
                           capture_output=True, text=True).stdout.splitlines()
 
 
+def entry_paths(folder, entry):
+    """The files or folders an entry is about: its Files (in its Path, where it has one), else
+    its Path."""
+    def names(key):
+        value = entry.get(key, [])
+        return value.split() if isinstance(value, str) else value
+    base = [folder / path for path in names("Path")]
+    if "Files" in entry:
+        return [root / name for root in base or [folder] for name in names("Files")]
+    return base
+
+
 def from_build():
     names = {line.split(":")[0] for line in ninja("targets", "all")}
     targets = TARGETS + [next(style for style in STYLES if style in names)]
@@ -136,13 +148,8 @@ def from_build():
             files.add(path)
     count = 0
     for folder, entry in attribution_entries():
-        named = entry.get("Files", [])
-        named = [folder / name for name in (named.split() if isinstance(named, str) else named)]
-        named = [path for path in named if path.exists()]
-        if named:
-            counted = any(path in files for path in named)
-        else:
-            counted = any(path.is_relative_to(folder) for path in files)
+        named = [path for path in entry_paths(folder, entry) if path.exists()] or [folder]
+        counted = any(path.is_relative_to(name) for path in files for name in named)
         if counted:
             print_attribution(folder, entry)
             count += 1
