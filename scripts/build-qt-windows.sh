@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Qt for 64-bit Windows (x86_64-w64-mingw32) from Debian's own qt6-base source, the
-# same Qt as the Linux build, and prints the prefix it is installed in.
+# same Qt as the Linux build (the version of the host's qt6-base-dev, 6.4 on Debian 12 and 6.8 on
+# Debian 13), and prints the prefix it is installed in.
 #   qt=$(scripts/build-qt-windows.sh)
 # The prefix is a cache outside the checkout whose name carries the Qt version and a hash of
 # the recipe, this script and the project's toolchain file (cmake/mingw-w64.cmake) that Qt is
@@ -11,18 +12,22 @@
 # platform plugins and the Windows style.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=6.4.2
 toolchain=$PWD/cmake/mingw-w64.cmake
-recipe=$(cat scripts/build-qt-windows.sh "$toolchain" | sha256sum | cut -c1-12)
+notices=$PWD/scripts/qt-third-party-notices.py
+recipe=$(cat scripts/build-qt-windows.sh "$toolchain" "$notices" | sha256sum | cut -c1-12)
+
+# Host Qt of the same version: its moc, rcc and uic serve the cross build.
+scripts/install-missing.sh apt dpkg-dev xz-utils perl python3 cmake ninja-build \
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools >&2
+# The source of the host's Qt, whose tools the build uses: that exact version.
+source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+version=${source_version#*:}
+version=${version%%[+~-]*}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/lumaro
 prefix=$cache/qt-$version-mingw-$recipe
 
 done_marker=$prefix/lib/cmake/Qt6/qt.toolchain.cmake
 if [ -f "$done_marker" ]; then echo "$prefix"; exit 0; fi
-
-# Host Qt of the same version: its moc, rcc and uic serve the cross build.
-scripts/install-missing.sh apt dpkg-dev xz-utils perl python3 cmake ninja-build \
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools >&2
 
 mkdir -p "$cache"
 exec 8>"$cache/qt-$version-mingw.lock"
@@ -69,12 +74,6 @@ fi
 apt_options=(-o Dir::Etc::sourcelist=/dev/null -o "Dir::Etc::sourceparts=$apt/sources"
              -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
              -o Dir::Etc::preferencesparts=/dev/null)
-# The source of the host's Qt, whose moc, rcc and uic the build uses: that exact version.
-source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-case $source_version in
-    "$version"+*) ;;
-    *) echo "build-qt-windows.sh: the host's Qt is $source_version, not $version" >&2; exit 1 ;;
-esac
 echo "build-qt-windows.sh: fetching qt6-base $source_version source" >&2
 # A source that cannot be read (one of another vendor's with no deb-src, say) is only noted in
 # the log: what counts is whether Qt's source is found.
@@ -89,8 +88,10 @@ fi
 (cd "$work" && dpkg-source --no-check -x "qt6-base_${source_version#*:}.dsc" source) \
     >>"$log" 2>&1 || fail "dpkg-source"
 
-# Tablet events off: Debian's source lacks the wintab header. Direct2D and DirectWrite 3 off
-# together; the bundled FreeType is what the offscreen platform plugin draws text with.
+# Tablet events off: Debian's source lacks the wintab header. DirectWrite 3 off, as before: the
+# font database is GDI's on every Qt here. Direct2D stays on, as Qt 6.8's Windows font database needs it to
+# compile; Direct2D 1.1 off, which only the Direct2D platform plugin needs, built for nothing. The
+# bundled FreeType is what the offscreen platform plugin draws text with.
 echo "build-qt-windows.sh: configuring Qt $version for MinGW-w64" >&2
 mkdir "$work/build"
 (cd "$work/build" && "$work/source/configure" -prefix "$prefix" \
@@ -98,7 +99,7 @@ mkdir "$work/build"
     -no-opengl -no-dbus -no-feature-sql -no-feature-network -no-feature-xml \
     -no-feature-concurrent -no-feature-printsupport -no-feature-imageformatplugin \
     -qt-zlib -qt-libpng -no-libjpeg -no-gif -no-ico -qt-freetype -qt-harfbuzz -qt-pcre \
-    -no-icu -no-zstd -no-pkg-config -no-feature-tabletevent -no-feature-direct2d \
+    -no-icu -no-zstd -no-pkg-config -no-feature-tabletevent -no-feature-direct2d1_1 \
     -no-feature-directwrite3 -no-feature-vulkan \
     -- -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$toolchain" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) >>"$log" 2>&1 || fail "configure"
@@ -109,32 +110,14 @@ cmake --build "$work/build" --parallel "${LUMARO_JOBS:-$(nproc)}" >>"$log" 2>&1 
 DESTDIR=$work/stage cmake --install "$work/build" >>"$log" 2>&1 || fail "install"
 built=$(date +%s)
 
-# The notices of the code of others that these DLLs hold, from Qt's own records of it
-# (qt_attribution.json), for the Windows package to ship: the parts that Core, Gui, Widgets and
-# the Windows plugins build with the configuration above.
+# The notices of the code of others that the shipped DLLs hold, for the Windows package, from
+# Qt's own records of it (scripts/qt-third-party-notices.py), and the Debian version of the
+# source, which the package names.
 mkdir -p "$work/stage$prefix/licenses"
-python3 - "$work/source" >"$work/stage$prefix/licenses/Qt-third-party.txt" <<'NOTICES' ||
-import json, pathlib, sys
-source = pathlib.Path(sys.argv[1])
-parts = """src/3rdparty/blake2 src/3rdparty/double-conversion src/3rdparty/easing
-    src/3rdparty/freetype src/3rdparty/harfbuzz-ng src/3rdparty/icc src/3rdparty/libpng
-    src/3rdparty/md4 src/3rdparty/md4c src/3rdparty/md5 src/3rdparty/pcre2 src/3rdparty/rfc6234
-    src/3rdparty/sha1 src/3rdparty/sha3 src/3rdparty/tinycbor src/3rdparty/zlib
-    src/corelib/text src/corelib/tools src/gui/painting src/gui/text""".split()
-print("Code of others in the Qt DLLs and plugins shipped here, as Qt records it.\n")
-for part in parts:
-    folder = source / part
-    entries = json.loads((folder / "qt_attribution.json").read_text(), strict=False)
-    for entry in entries if isinstance(entries, list) else [entries]:
-        print("=" * 72)
-        print(f"{entry['Name']} {entry.get('Version', '')}".rstrip())
-        print(f"Used: {entry.get('QtUsage', '')}")
-        print(f"Copyright: {entry.get('Copyright', '')}")
-        print(f"Licence: {entry.get('License', '')}\n")
-        if entry.get("LicenseFile"):
-            print((folder / entry["LicenseFile"]).read_text(errors="replace").rstrip() + "\n")
-NOTICES
+python3 "$notices" "$work/source" "$work/build" "$work/stage$prefix" \
+    >"$work/stage$prefix/licenses/Qt-third-party.txt" 2>>"$log" ||
     fail "the notices of Qt's third-party code"
+echo "$source_version" >"$work/stage$prefix/licenses/qt6-base-version.txt"
 
 mv "$work/stage$prefix" "$prefix"
 echo "build-qt-windows.sh: Qt $version for MinGW-w64 in $prefix" \

@@ -1,6 +1,8 @@
-// Windows: Qt takes the sizing border of a frame for the invisible border that the desktop
-// composes around windows since Windows 10. Where the desktop does not compose (Wine), that
-// border is drawn, and the frame is the window's whole rectangle around its client area.
+// Windows: the frame the user sees is the one the window manager reports, the window's extended
+// frame bounds. Since Windows 10 the window's rectangle also holds an invisible sizing border
+// around that frame, which the desktop composes. Where the window manager reports no bounds, or
+// bounds that are the whole rectangle (Wine, which draws its border itself whether or not it
+// reports composition), the frame is that rectangle.
 #include <windows.h>
 // after windows.h, whose types it uses
 #include <dwmapi.h>
@@ -11,11 +13,7 @@
 #include "FrameMargins.h"
 
 QMargins DrawnFrameMargins(const QWindow& window) {
-    BOOL composed = FALSE;
-    if (QGuiApplication::platformName() != QLatin1String("windows") ||
-        (SUCCEEDED(DwmIsCompositionEnabled(&composed)) && composed)) {
-        return window.frameMargins();
-    }
+    if (QGuiApplication::platformName() != QLatin1String("windows")) return window.frameMargins();
     const auto handle = reinterpret_cast<HWND>(window.winId());
     RECT frame;
     RECT client;
@@ -23,6 +21,12 @@ QMargins DrawnFrameMargins(const QWindow& window) {
     if (!GetWindowRect(handle, &frame) || !GetClientRect(handle, &client) ||
         !ClientToScreen(handle, &origin)) {
         return window.frameMargins();
+    }
+    RECT bounds;
+    if (SUCCEEDED(
+            DwmGetWindowAttribute(handle, DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds)) &&
+        !IsRectEmpty(&bounds)) {
+        frame = bounds;
     }
     const QMargins native(origin.x - frame.left, origin.y - frame.top,
                           frame.right - (origin.x + client.right),

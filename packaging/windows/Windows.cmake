@@ -33,6 +33,12 @@ foreach(dictionary LUMARO1.TXT LUMARO2.TXT)
 endforeach()
 add_custom_target(WindowsDictionaries ALL
     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/LUMARO1.TXT ${CMAKE_CURRENT_BINARY_DIR}/LUMARO2.TXT)
+# Which Qt the package carries, as the README and the installer's entry in Settings name it: its
+# version and the Debian source it was built from, which scripts/build-qt-windows.sh records.
+get_filename_component(qt_licences "${QT6_INSTALL_PREFIX}/licenses" ABSOLUTE)
+file(STRINGS ${qt_licences}/qt6-base-version.txt LUMARO_QT_SOURCE_VERSION LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qt_licences}/qt6-base-version.txt)
+set(CPACK_LUMARO_QT "Qt ${Qt6_VERSION} (Debian's qt6-base ${LUMARO_QT_SOURCE_VERSION})")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
@@ -44,7 +50,6 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
-get_filename_component(qt_licences "${QT6_INSTALL_PREFIX}/licenses" ABSOLUTE)
 set(licences
     LGPL-3.txt /usr/share/common-licenses/LGPL-3
     GPL-3.txt /usr/share/common-licenses/GPL-3
@@ -65,11 +70,26 @@ while(licences)
 endwhile()
 
 # Qt: the DLLs the program links and the plugins it loads, in the folders Qt looks in beside the
-# program. No import libraries, no test library, no offscreen platform.
+# program. No import libraries, no test library, no offscreen platform. The plugins' targets are
+# found by name, as a Qt need not load them with their modules (Debian's Qt 6.8 does not). The
+# Windows style is windowsvista up to Qt 6.6 and modernwindows from Qt 6.7.
+if(Qt6_VERSION VERSION_LESS 6.7)
+    set(windows_style QWindowsVistaStylePlugin)
+else()
+    set(windows_style QModernWindowsStylePlugin)
+endif()
+foreach(plugin IN ITEMS Gui:QWindowsIntegrationPlugin Widgets:${windows_style})
+    string(REPLACE ":" ";" plugin "${plugin}")
+    list(POP_FRONT plugin module)
+    if(NOT TARGET Qt6::${plugin})
+        find_package(Qt6${plugin} ${Qt6_VERSION} EXACT REQUIRED CONFIG
+                     PATHS ${Qt6${module}_DIR} NO_DEFAULT_PATH)
+    endif()
+endforeach()
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
         DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+install(FILES $<TARGET_FILE:Qt6::${windows_style}> DESTINATION styles)
 
 # The compiler's runtime, which Qt's DLLs and the program share.
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)

@@ -5,9 +5,9 @@
 # changed, which stays; uninstalls, which keeps that dictionary (and what else the user put
 # there) and removes all the rest; then installs into a folder of the user's choosing, where a
 # second, plain install goes too, and whose uninstall leaves nothing.
-#   installer-test.sh <cpack> <build dir> <probe plugin>
+#   installer-test.sh <cpack> <build dir> <probe plugin> <Qt version>
 set -euo pipefail
-cpack=$1 build=$2 probe=$3
+cpack=$1 build=$2 probe=$3 qt=$4
 # shellcheck source=wine-session.sh
 . "$(dirname "$0")/wine-session.sh"
 skip_without makensis Xvfb unzip
@@ -119,6 +119,10 @@ InstallLocation REG_SZ $windows_default
 NoModify REG_DWORD 0x1
 NoRepair REG_DWORD 0x1
 EOF
+# Its support information names the Qt the program carries.
+comments=$(value Comments)
+[[ $comments == "REG_SZ    With Qt $qt (Debian's qt6-base $qt+"*")" ]] ||
+    fail "Comments is '$comments', not naming Qt $qt"
 size=$(value EstimatedSize)
 [[ $size == "REG_DWORD    0x"* ]] || fail "EstimatedSize is '$size'"
 size=$((${size#REG_DWORD    }))

@@ -5,9 +5,9 @@
 # must show both dictionaries and the first value, in its frame's place, with the settings of its
 # manifest. Then again without LUMARO2.TXT: the error box, titled "Lumaro", must name its full
 # Windows path. Last from a folder whose path is longer than 260 characters.
-#   package-test.sh <cpack> <build dir> <probe plugin>
+#   package-test.sh <cpack> <build dir> <probe plugin> <Qt version>
 set -euo pipefail
-cpack=$1 build=$2 probe=$3
+cpack=$1 build=$2 probe=$3 qt=$4
 # shellcheck source=wine-session.sh
 . "$(dirname "$0")/wine-session.sh"
 skip_without Xvfb unzip
@@ -19,12 +19,15 @@ zip=${zips[0]}
 folder=$(basename "$zip" .zip)
 echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 
-# Exactly what the program loads, in one folder.
+# Exactly what the program loads, in one folder. Qt's Windows style is windowsvista up to Qt 6.6,
+# modernwindows from 6.7.
+style=qmodernwindowsstyle
+[ "$(printf '%s\n' "$qt" 6.7 | sort -V | head -n 1)" = 6.7 ] || style=qwindowsvistastyle
 expected="LICENSE.txt LUMARO1.TXT LUMARO2.TXT Lumaro.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
 README.txt libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
 licenses/GCC-RUNTIME-LIBRARY-EXCEPTION-3.1.txt licenses/GPL-3.txt licenses/LGPL-3.txt
 licenses/MinGW-w64.txt licenses/Qt-third-party.txt platforms/qwindows.dll
-styles/qwindowsvistastyle.dll"
+styles/$style.dll"
 listed=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort)
 wanted=$(tr ' ' '\n' <<<"$expected" | sed "s|^|$folder/|" | LC_ALL=C sort)
 [ "$listed" = "$wanted" ] || fail "the zip holds:"$'\n'"$listed"
@@ -42,6 +45,12 @@ for binary in $(cd "$work/unzipped/$folder" && find . -iname '*.exe' -o -iname '
     done
 done
 grep -q 'LUMARO1.TXT' "$work/unzipped/$folder/README.txt" || fail "README.txt"
+# The README names the Qt the package carries, and the Debian source it was built from.
+tr -d '\r' <"$work/unzipped/$folder/README.txt" | tr '\n' ' ' |
+    grep -qF "Qt $qt (the Qt6 DLLs" || fail "README.txt does not name Qt $qt"
+tr -d '\r' <"$work/unzipped/$folder/README.txt" | tr '\n' ' ' |
+    grep -q "Debian's qt6-base package, version $qt+[^ ]*;" ||
+    fail "README.txt does not name Debian's qt6-base $qt"
 # Each licence holds the terms it is named for, in Notepad's line ends.
 while read -r file phrase; do
     grep -qF "$phrase" "$work/unzipped/$folder/$file" || fail "$file lacks '$phrase'"
