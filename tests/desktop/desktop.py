@@ -351,8 +351,9 @@ def do_action(node, action_name):
 
 
 def text_of(node):
-    text = node.get_text_iface()
-    return text.get_text(0, text.get_character_count())
+    # Through the Text interface by name: newer AT-SPI's Accessible has a get_text() of its own,
+    # without the range, which hides the interface's method on the object.
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
 class Viewer:
