@@ -568,6 +568,28 @@ class WaylandSessionTest(ViewerCase):
                     viewer.close()
 
 
+class EndedWindowManagerTest(unittest.TestCase):
+    """A window manager that ends fails what waits on the desktop at once, blocked or polling,
+    saying which program ended, how, and what it printed last."""
+
+    def test_the_reason_is_given_instead_of_a_time_out(self):
+        window_manager = dict(DESKTOP.servers)[SESSION]
+        window_manager.kill()
+        window_manager.wait(5)
+        waits = {
+            "polling": lambda: wait_until(lambda: False, timeout=30, what="nothing"),
+            # Waits for a window for ever.
+            "a blocked command": lambda: desktop.run("xdotool", "search", "--sync", "--name",
+                                                     "^nothing of that name$", timeout=1),
+        }
+        for case, wait in waits.items():
+            with self.subTest(case):
+                with self.assertRaises(desktop.DesktopEnded) as raised:
+                    wait()
+                self.assertTrue(str(raised.exception).startswith(
+                    f"{SESSION} was killed by SIGKILL; the end of its log:\n"), raised.exception)
+
+
 def main():
     global PROGRAM, RESULT, SESSION
     PROGRAM = sys.argv[1]
