@@ -180,7 +180,7 @@ class Desktop:
             number = pipe.readline().strip() if ready else ""
         if not number:
             check_desktop()
-            raise RuntimeError("Xvfb did not tell its display within 30 s")
+            raise RuntimeError("Xvfb did not tell its display" + ("" if ready else " within 30 s"))
         os.environ["DISPLAY"] = INPUT_DISPLAY = ":" + number
         if self.session == "openbox":
             self._start("openbox", ["openbox", "--sm-disable"], server=True)
