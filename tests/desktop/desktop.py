@@ -188,6 +188,14 @@ class Desktop:
             self._start_wayland_session(width, height)
         wait_until(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                    what="the window manager")
+        if self.session == "openbox":
+            # Openbox names itself before it handles requests, and in one start of a few (seen on
+            # Debian 13, under load) it left a window mapped in between unmanaged, and itself
+            # idle, for good. A desktop switch it has made shows that it handles them; each poll
+            # asks again, so that one request at least comes once it does.
+            for number in (1, 0):
+                wait_until(lambda: self._switched_to_desktop(number),
+                           what=f"openbox to switch to desktop {number}")
         # Each waits for the one before to own its bus name: a program asking for a name that
         # has no owner yet would have D-Bus start a second launcher or registry of its own.
         self._start("at-spi-bus-launcher",
@@ -198,6 +206,11 @@ class Desktop:
         self._start("at-spi2-registryd", ["/usr/libexec/at-spi2-registryd"])
         wait_until(lambda: has_owner("org.a11y.atspi.Registry", address),
                    what="the accessibility registry")
+
+    @staticmethod
+    def _switched_to_desktop(number):
+        run("xdotool", "set_desktop", str(number))
+        return run("xdotool", "get_desktop").strip() == str(number)
 
     def _start_wayland_session(self, width, height):
         """The compositor in a window of the X server, at its top left, with Xwayland; then the
