@@ -92,9 +92,9 @@ clean_up() {
     for target in "${mounted[@]}"; do
         umount -R "$target" 2>/dev/null || umount -R -l "$target" 2>/dev/null || true
     done
-    if findmnt -rn -o TARGET | grep -qF "$root/"; then
+    if findmnt -rn -o TARGET | grep -qF "$root"; then
         echo "in-debian.sh: still mounted below $root, left in place:" >&2
-        findmnt -rn -o TARGET | grep -F "$root/" >&2
+        findmnt -rn -o TARGET | grep -F "$root" >&2
     else
         rm -rf "$root"
     fi
@@ -104,6 +104,10 @@ trap clean_up EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# The system's root a mount of its own, as on a machine: a new mount namespace inside (unshare
+# --mount) makes its mounts private from "/" down, which must be a mount point for that.
+mount --bind "$root" "$root"
+mounted=("$root")
 tar -C "$root" -xf "$base"
 # The machine's name server and host names, so that programs (sudo among them) resolve its name.
 for file in /etc/resolv.conf /etc/hosts; do cp "$file" "$root$file" 2>/dev/null || true; done

@@ -54,6 +54,9 @@ def tearDownModule():
 class ViewerCase(unittest.TestCase):
     """Each case starts the program afresh from a directory of its own."""
 
+    def setUp(self):
+        desktop.check_desktop()  # once its X server or window manager has ended, every case fails
+
     def start(self, dictionaries=BOTH, **options):
         self.viewer = desktop.Viewer(PROGRAM, dictionaries, **options)
         self.addCleanup(self.viewer.close)
@@ -433,7 +436,7 @@ class MenuEntryTest(ViewerCase):
         prefix = tempfile.mkdtemp(prefix="lumaro-desktop-install-")
         self.addCleanup(shutil.rmtree, prefix, ignore_errors=True)
         desktop.run(os.environ["LUMARO_CMAKE"], "--install", os.environ["LUMARO_BUILD_DIR"],
-                    "--prefix", prefix)
+                    "--prefix", prefix, timeout=120)
         applications = os.path.join(prefix, "share", "applications")
         [entry] = os.listdir(applications)
         with open(os.path.join(applications, entry)) as file:
@@ -457,6 +460,7 @@ class WaylandSessionTest(ViewerCase):
     and opens at its designed place; without an X server, or where the user chose, on Wayland."""
 
     def setUp(self):
+        super().setUp()
         if DESKTOP.session == "openbox":
             self.skipTest("needs a Wayland session (--session kwin or mutter)")
 
@@ -476,7 +480,7 @@ class WaylandSessionTest(ViewerCase):
         process = subprocess.Popen([sys.executable, os.path.join(HERE, "cover.py")],
                                    env=dict(os.environ, GDK_BACKEND=backend),
                                    stdin=subprocess.DEVNULL)
-        self.addCleanup(process.wait)
+        self.addCleanup(process.wait, 5)
         self.addCleanup(process.terminate)
         # Beside the pointer, which a compositor may draw into the screen.
         beside = (self.far_corner[0] - 20, self.far_corner[1] - 20)
@@ -495,12 +499,12 @@ class WaylandSessionTest(ViewerCase):
 
     @staticmethod
     def x11_covers():
-        return subprocess.run(["xdotool", "search", "--classname", "^cover$"],
-                              capture_output=True, text=True).stdout.split()
+        return desktop.run_command(["xdotool", "search", "--classname", "^cover$"],
+                                   check=False).split()
 
     def end_cover(self, process):
         process.terminate()
-        process.wait()
+        process.wait(5)
         wait_until(lambda: not self.x11_covers(), what="the covering window to go")
 
     def test_stays_on_top_of_a_window_activated_later(self):
@@ -564,6 +568,28 @@ class WaylandSessionTest(ViewerCase):
                     viewer.close()
 
 
+class EndedWindowManagerTest(unittest.TestCase):
+    """A window manager that ends fails what waits on the desktop at once, blocked or polling,
+    saying which program ended, how, and what it printed last."""
+
+    def test_the_reason_is_given_instead_of_a_time_out(self):
+        window_manager = dict(DESKTOP.servers)[SESSION]
+        window_manager.kill()
+        window_manager.wait(5)
+        waits = {
+            "polling": lambda: wait_until(lambda: False, timeout=30, what="nothing"),
+            # Waits for a window for ever.
+            "a blocked command": lambda: desktop.run("xdotool", "search", "--sync", "--name",
+                                                     "^nothing of that name$", timeout=1),
+        }
+        for case, wait in waits.items():
+            with self.subTest(case):
+                with self.assertRaises(desktop.DesktopEnded) as raised:
+                    wait()
+                self.assertTrue(str(raised.exception).startswith(
+                    f"{SESSION} was killed by SIGKILL; the end of its log:\n"), raised.exception)
+
+
 def main():
     global PROGRAM, RESULT, SESSION
     PROGRAM = sys.argv[1]
@@ -589,6 +615,9 @@ def main():
     program = unittest.main(argv=[sys.argv[0]] + arguments, testRunner=runner, exit=False)
     if not program.result.wasSuccessful():
         if DESKTOP is not None:
+            ended = DESKTOP.ended()
+            if ended:
+                print("The desktop did not last the run: " + ended, file=sys.stderr)
             print("What the desktop's programs printed:\n" + DESKTOP.log(), file=sys.stderr)
             shutil.rmtree(DESKTOP.log_directory, ignore_errors=True)
         sys.exit(1)

@@ -18,6 +18,9 @@ window = Gtk.Window(title="cover")
 Gtk.StyleContext.add_provider_for_screen(window.get_screen(), style,
                                          Gtk.STYLE_PROVIDER_PRIORITY_APPLICATION)
 window.maximize()
+# Asked again once the window is mapped: some window managers (mutter 48) ignore what was asked
+# before.
+window.connect("map-event", lambda *_: window.maximize())
 window.connect("destroy", Gtk.main_quit)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, Gtk.main_quit)
 window.show_all()

@@ -12,6 +12,7 @@ the compositor (INPUT_DISPLAY).
 
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -39,7 +40,8 @@ def pump(seconds=0.0):
 
 
 def wait_until(condition, timeout=10.0, what="a condition"):
-    """Polls `condition` until it returns a true value, and returns that value."""
+    """Polls `condition` until it returns a true value, and returns that value. Fails at once
+    when the desktop's X server or window manager has ended."""
     deadline = time.monotonic() + timeout
     while True:
         try:
@@ -48,6 +50,7 @@ def wait_until(condition, timeout=10.0, what="a condition"):
             value = None  # an object or a window that went away, or is not there yet
         if value:
             return value
+        check_desktop()
         if time.monotonic() > deadline:
             raise AssertionError("timed out waiting for " + what)
         pump(0.05)
@@ -81,14 +84,49 @@ mount --no-canonicalize --bind /proc/self/cwd "$PWD" && exec "$@"
 """
 
 
-def run(*command):
-    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+# How long a command of the tests may take. An X client waits for ever on a server that
+# answers nothing, and xdotool's --sync for a window manager that does nothing.
+COMMAND_TIMEOUT = 20
+
+
+class DesktopEnded(RuntimeError):
+    """The X server or the window manager ended before the desktop was closed: which, how, the
+    end of its log."""
+
+
+# The desktop the commands run on, whose servers check_desktop() watches.
+CURRENT = None
+
+
+def check_desktop():
+    """Raises DesktopEnded if a server of the current desktop has ended."""
+    if CURRENT is not None:
+        CURRENT.check()
+
+
+def run_command(command, check=True, timeout=COMMAND_TIMEOUT, env=None):
+    """Runs `command` and returns what it printed. When it fails or takes longer than `timeout`
+    seconds, the desktop's X server or window manager that has ended is the reason given, where
+    one has."""
+    try:
+        result = subprocess.run(command, check=check, capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL, timeout=timeout, env=env)
+    except subprocess.CalledProcessError:
+        check_desktop()
+        raise
+    except subprocess.TimeoutExpired as error:
+        check_desktop()
+        raise AssertionError(f"{' '.join(command)} did not end within {timeout} s") from error
+    return result.stdout
+
+
+def run(*command, timeout=COMMAND_TIMEOUT):
+    return run_command(command, timeout=timeout)
 
 
 def run_input(*command):
     """Runs an X client on the X server that takes the input and shows the screen."""
-    return subprocess.run(command, check=True, capture_output=True, text=True,
-                          env=dict(os.environ, DISPLAY=INPUT_DISPLAY)).stdout
+    return run_command(command, env=dict(os.environ, DISPLAY=INPUT_DISPLAY))
 
 
 def has_owner(bus_name, address=None):
@@ -103,16 +141,21 @@ def has_owner(bus_name, address=None):
 class Desktop:
     """Xvfb with openbox, or a Wayland session (`session` "kwin" or "mutter") nested in it, the
     AT-SPI bus and registry; DISPLAY names the X server of the program's windows for this
-    process. What they print goes to log files, shown by log() when a test fails."""
+    process. What they print goes to log files, shown by log() when a test fails. Until it is
+    closed, a server of it that ends fails whatever waits on the desktop (check())."""
 
     def __init__(self, width=1024, height=768, attempts=2, session="openbox"):
+        global CURRENT
         assert session in SESSIONS, session
         self.session = session
         self.log_directory = tempfile.mkdtemp(prefix="lumaro-desktop-log-")
         for attempt in range(1, attempts + 1):
-            self.processes = []
+            self.processes = []  # (name, process), in the order they were started
+            self.servers = []  # those of them that ended() watches
+            self.closed = False
             self.groups = set()  # the processes that lead a process group of their own
             try:
+                CURRENT = self
                 self._start_all(width, height)
                 return
             except (AssertionError, RuntimeError, subprocess.CalledProcessError) as error:
@@ -128,19 +171,31 @@ class Desktop:
             os.environ.pop(name, None)
         read_end, write_end = os.pipe()
         self._start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             f"{width}x{height}x24", "-nolisten", "tcp"], pass_fds=(write_end,))
+                             f"{width}x{height}x24", "-nolisten", "tcp"], server=True,
+                    pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
+            # The number comes in one line once the server is up; the end of the pipe if it ends.
+            ready, _, _ = select.select([pipe], [], [], 30)
+            number = pipe.readline().strip() if ready else ""
         if not number:
-            raise RuntimeError("Xvfb did not start")
+            check_desktop()
+            raise RuntimeError("Xvfb did not tell its display" + ("" if ready else " within 30 s"))
         os.environ["DISPLAY"] = INPUT_DISPLAY = ":" + number
         if self.session == "openbox":
-            self._start("openbox", ["openbox", "--sm-disable"])
+            self._start("openbox", ["openbox", "--sm-disable"], server=True)
         else:
             self._start_wayland_session(width, height)
         wait_until(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                    what="the window manager")
+        if self.session == "openbox":
+            # Openbox names itself before it handles requests, and in one start of a few (seen on
+            # Debian 13, under load) it left a window mapped in between unmanaged, and itself
+            # idle, for good. A desktop switch it has made shows that it handles them; each poll
+            # asks again, so that one request at least comes once it does.
+            for number in (1, 0):
+                wait_until(lambda: self._switched_to_desktop(number),
+                           what=f"openbox to switch to desktop {number}")
         # Each waits for the one before to own its bus name: a program asking for a name that
         # has no owner yet would have D-Bus start a second launcher or registry of its own.
         self._start("at-spi-bus-launcher",
@@ -151,6 +206,11 @@ class Desktop:
         self._start("at-spi2-registryd", ["/usr/libexec/at-spi2-registryd"])
         wait_until(lambda: has_owner("org.a11y.atspi.Registry", address),
                    what="the accessibility registry")
+
+    @staticmethod
+    def _switched_to_desktop(number):
+        run("xdotool", "set_desktop", str(number))
+        return run("xdotool", "get_desktop").strip() == str(number)
 
     def _start_wayland_session(self, width, height):
         """The compositor in a window of the X server, at its top left, with Xwayland; then the
@@ -170,7 +230,7 @@ class Desktop:
                                  "--width", str(width), "--height", str(height), "--xwayland",
                                  "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities",
                                  f"sh {script} {report}"],
-                        env=environment, start_new_session=True)
+                        server=True, env=environment, start_new_session=True)
         else:
             environment["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = f"{width}x{height}"
             private = ["unshare", "--mount"]
@@ -181,7 +241,8 @@ class Desktop:
                                              "--", "mutter", "--nested", "--wayland",
                                              "--wayland-display", "wayland-lumaro", "--sm-disable",
                                              "--", "sh", script, report, "stay"],
-                        env=environment, cwd=self.runtime_directory, start_new_session=True)
+                        server=True, env=environment, cwd=self.runtime_directory,
+                        start_new_session=True)
         wait_until(lambda: os.path.exists(report), timeout=30, what=self.session + "'s Xwayland")
         with open(report) as file:
             display, wayland, authority = file.read().split("\n")[:3]
@@ -190,15 +251,43 @@ class Desktop:
         if authority:
             os.environ["XAUTHORITY"] = authority
 
-    def _start(self, name, command, **options):
+    def _start(self, name, command, server=False, **options):
+        """Starts a program of the desktop; a `server`, the X server or the window manager, is
+        one that ended() watches. (The bus launcher may end by itself, when a program of the
+        session has had D-Bus start one already.)"""
         log = open(os.path.join(self.log_directory, name + ".log"), "ab")
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                    **options)
         log.close()
-        self.processes.append(process)
+        self.processes.append((name, process))
+        if server:
+            self.servers.append((name, process))
         if options.get("start_new_session"):
             self.groups.add(process.pid)
         return process
+
+    def check(self):
+        """Raises DesktopEnded if the X server or the window manager has ended."""
+        reason = self.ended()
+        if reason:
+            raise DesktopEnded(reason)
+
+    def ended(self):
+        """Which of the X server and the window manager (or compositor) has ended, how, and the
+        end of its log; or None. Once closed, what it was when close() began."""
+        if self.closed:
+            return self.ended_before_close
+        for name, process in self.servers:
+            status = process.poll()
+            if status is not None:
+                how = (f"was killed by {signal.Signals(-status).name}" if status < 0
+                       else f"exited with status {status}")
+                return f"{name} {how}; the end of its log:\n{self.log_tail(name)}"
+        return None
+
+    def log_tail(self, name, lines=20):
+        with open(os.path.join(self.log_directory, name + ".log"), errors="replace") as log:
+            return "".join(log.readlines()[-lines:]) or "(empty)\n"
 
     def log(self):
         texts = []
@@ -208,15 +297,23 @@ class Desktop:
         return "\n".join(texts)
 
     def close(self, keep_logs=False):
+        global CURRENT
+        if CURRENT is self:
+            CURRENT = None
+        self.ended_before_close = self.ended()
+        self.closed = True
         # One after another, the X server last, so that no client sees its server go. A
         # compositor goes with what it started (Xwayland, its D-Bus session): its process group.
-        for process in reversed(self.processes):
+        for name, process in reversed(self.processes):
             self._signal(process, signal.SIGTERM)
             try:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 self._signal(process, signal.SIGKILL)
-                process.wait()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    print(f"{name} (process {process.pid}) outlived SIGKILL", file=sys.stderr)
         shutil.rmtree(self.runtime_directory, ignore_errors=True)
         if not keep_logs:
             shutil.rmtree(self.log_directory, ignore_errors=True)
@@ -351,8 +448,9 @@ def do_action(node, action_name):
 
 
 def text_of(node):
-    text = node.get_text_iface()
-    return text.get_text(0, text.get_character_count())
+    # Through the Text interface by name: newer AT-SPI's Accessible has a get_text() of its own,
+    # without the range, which hides the interface's method on the object.
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
 class Viewer:
@@ -390,18 +488,17 @@ class Viewer:
 
     def x_windows(self):
         """Every X window of the program on DISPLAY (none on Wayland)."""
-        result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.process.pid),
-                                 "--name", "."], capture_output=True, text=True)
-        return [int(line) for line in result.stdout.split()]
+        found = run_command(["xdotool", "search", "--all", "--pid", str(self.process.pid),
+                             "--name", "."], check=False)
+        return [int(line) for line in found.split()]
 
     # The program's windows, by their title, as X windows and as accessible frames.
     def x_window(self, title="Quorvel"):
         def find():
-            result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.process.pid),
-                                     "--name", "^" + re.escape(title) + "$"],
-                                    capture_output=True, text=True)
+            found = run_command(["xdotool", "search", "--all", "--pid", str(self.process.pid),
+                                 "--name", "^" + re.escape(title) + "$"], check=False)
             # The frame the window manager reparented is the one it lists as a client.
-            ids = [int(line) for line in result.stdout.split()]
+            ids = [int(line) for line in found.split()]
             clients = run("xprop", "-root", "_NET_CLIENT_LIST")
             listed = [i for i in ids if hex(i) in clients]
             return listed[0] if listed else None
@@ -468,6 +565,6 @@ class Viewer:
                 self.process.wait(5)
             except subprocess.TimeoutExpired:
                 self.process.kill()
-                self.process.wait()
+                self.process.wait(5)
         if self.directory:
             shutil.rmtree(self.directory, ignore_errors=True)
