@@ -14,6 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# What the README has a user run before dpkg-buildpackage, which finds its build dependencies met.
+scripts/install-build-deps.sh
 # The probe that reads the installed program's window is built with the tests; configure the
 # folder only where they have not.
 [ -f build/CMakeCache.txt ] || cmake --preset default
