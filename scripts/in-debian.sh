@@ -6,7 +6,7 @@
 # The command runs as root, or with --user as an ordinary user who may use sudo, in a clone of
 # this tree at /build/lumaro, with the changes not committed yet copied over it (the files git
 # tracks or would track).
-# The release comes from the machine's own apt sources (their mirror and keys), with its updates
+# The release comes from the mirror of the machine's own apt sources, with its updates
 # and security suites where the machine has them for its own release. Cached between runs, under
 # ${XDG_CACHE_HOME:-~/.cache}/lumaro/debian-SUITE/: the bootstrapped system (a tarball, made
 # once), the packages apt downloads, and the Qt for Windows built there. Each run unpacks the
@@ -25,25 +25,13 @@ scripts/install-missing.sh debootstrap util-linux tar >&2
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/lumaro/debian-$suite
 mkdir -p "$cache/archives" "$cache/qt"
 
-# The machine's Debian sources: the first one's mirror and keyring, and which of the release's
-# suites (-updates, -security) it follows; the release's own suites are named after them.
+# The machine's Debian sources, as apt reads them: the mirror of its own release, and which of
+# that release's suites (-updates, -security) it follows; the other release's are named after them.
 own=$(. /etc/os-release && echo "$VERSION_CODENAME")
-eval "$(apt-config shell sourcelist Dir::Etc::sourcelist/f sourceparts Dir::Etc::sourceparts/d)"
-entries=$(
-    for list in "$sourcelist" "$sourceparts"*.list; do
-        [ -f "$list" ] && sed -n 's/^[[:space:]]*deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\{0,1\}\([^[:space:]]\+\)[[:space:]]\+\([^[:space:]]\+\).*/\2 \3/p' "$list"
-    done
-    for stanzas in "$sourceparts"*.sources; do
-        [ -f "$stanzas" ] && awk '
-            function flush() { if (deb) for (i = 1; i <= count; i++) print uris, suites[i]
-                               deb = 0; count = 0 }
-            { field = tolower($1) }
-            field == "types:" { deb = 0; for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
-            field == "uris:" { uris = $2 }
-            field == "suites:" { count = 0; for (i = 2; i <= NF; i++) suites[++count] = $i }
-            NF == 0 { flush() }
-            END { flush() }' "$stanzas"
-    done | grep -E " $own(-updates|-security)?$" || true)
+# shellcheck disable=SC2016  # apt's own $(FIELD) placeholders
+entries=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' \
+              'Identifier: Packages' | sed 's|/ | |' | sort -u |
+          grep -E " $own(-updates|-security)?$" || true)
 mirror=$(awk -v s="$own" '$2 == s { print $1; exit }' <<<"$entries")
 [ -n "$mirror" ] || { echo "in-debian.sh: no entry for $own in the machine's apt sources" >&2; exit 1; }
 sources="deb $mirror $suite main"
