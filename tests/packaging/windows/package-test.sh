@@ -46,10 +46,9 @@ for binary in $(cd "$work/unzipped/$folder" && find . -iname '*.exe' -o -iname '
 done
 grep -q 'LUMARO1.TXT' "$work/unzipped/$folder/README.txt" || fail "README.txt"
 # The README names the Qt the package carries, and the Debian source it was built from.
-tr -d '\r' <"$work/unzipped/$folder/README.txt" | tr '\n' ' ' |
-    grep -qF "Qt $qt (the Qt6 DLLs" || fail "README.txt does not name Qt $qt"
-tr -d '\r' <"$work/unzipped/$folder/README.txt" | tr '\n' ' ' |
-    grep -q "Debian's qt6-base package, version $qt+[^ ]*;" ||
+readme=$(tr -d '\r' <"$work/unzipped/$folder/README.txt" | tr '\n' ' ')
+grep -qF "Qt $qt (the Qt6 DLLs" <<<"$readme" || fail "README.txt does not name Qt $qt"
+grep -q "Debian's qt6-base package, version $qt+[^ ]*;" <<<"$readme" ||
     fail "README.txt does not name Debian's qt6-base $qt"
 # Each licence holds the terms it is named for, in Notepad's line ends.
 while read -r file phrase; do
